@@ -1,0 +1,24 @@
+#include "cli/cli_util.h"
+
+#include <charconv>
+#include <iostream>
+
+namespace dolmaro::cli {
+
+int Fail(const std::string& message) {
+    std::cerr << "dolmaro-cli: " << message << '\n';
+    return kExitBadInput;
+}
+
+std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t min, std::int64_t max) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    if (value < min || value > max) return std::nullopt;
+    return value;
+}
+
+}  // namespace dolmaro::cli

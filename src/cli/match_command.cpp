@@ -1,0 +1,83 @@
+// dolmaro-cli match RED_LIBRARY GREEN_LIBRARY [--rounds 2|4] [--depth N] [--quiet] [--record FILE]
+#include <optional>
+
+#include "cli/cli_util.h"
+#include "cli/commands.h"
+#include "cli/console_host.h"
+#include "files/match_record.h"
+
+namespace dolmaro::cli {
+
+namespace {
+
+struct MatchOptions {
+    std::string libraries[2];
+    bool fourRounds = false;
+    std::int32_t depth = 1;
+    bool quiet = false;
+    std::string recordPath;
+};
+
+// Parses the words after "match"; returns nothing after reporting an error.
+std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
+    MatchOptions options;
+    int libraries = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (word == "--quiet") {
+            options.quiet = true;
+        } else if (word == "--rounds" || word == "--depth" || word == "--record") {
+            if (!hasValue) return Fail(word + " needs a value"), std::nullopt;
+            const std::string& value = args[++i];
+            if (word == "--record") {
+                options.recordPath = value;
+                continue;
+            }
+            const auto number = word == "--rounds" ? ParseInteger(value, 2, 4) : ParseInteger(value, -1000000, 1000000);
+            if (!number || (word == "--rounds" && *number == 3)) {
+                return Fail("bad number for " + word + ": '" + value + "'"), std::nullopt;
+            }
+            if (word == "--rounds") options.fourRounds = *number == 4;
+            else options.depth = static_cast<std::int32_t>(*number);
+        } else if (word.starts_with("--") || libraries == 2) {
+            return Fail("unexpected argument '" + word + "'"), std::nullopt;
+        } else {
+            options.libraries[libraries++] = word;
+        }
+    }
+    if (libraries != 2) return Fail("match needs two player libraries: RED_LIBRARY GREEN_LIBRARY"), std::nullopt;
+    return options;
+}
+
+}  // namespace
+
+int RunMatch(const Args& args) {
+    const std::optional<MatchOptions> options = ParseMatchOptions(args);
+    if (!options) return kExitBadInput;
+
+    ConsoleHost host;
+    Referee referee(host);
+    for (int s = 0; s < 2; ++s) {
+        std::string error;
+        LibraryRef library = LoadPlayer(options->libraries[s], &error);
+        if (!library) return Fail(error);
+        referee.players[s].artificial = true;
+        referee.players[s].name = library->PlayerName();
+        referee.players[s].library = std::move(library);
+    }
+    referee.match.fourRoundMatches = options->fourRounds;
+    referee.match.searchDepth = options->depth;
+    referee.league.quiet = options->quiet;
+
+    referee.StartNewMatch();
+    RunWhileTimerRuns(referee, host);
+
+    if (!options->recordPath.empty() &&
+        !WriteMatchRecordFile(options->recordPath, referee.match, referee.players)) {
+        return Fail("cannot write the match record '" + options->recordPath + "'");
+    }
+    return 0;
+}
+
+}  // namespace dolmaro::cli

@@ -1,0 +1,23 @@
+// The position file: the side to move and the 64 cells as whitespace-separated
+// integers.  The match record file begins with such a position.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "rules/board.h"
+
+namespace dolmaro {
+
+// Reads the side to move and then the cells, in file order, each as a signed
+// 16-bit integer.  A value is stored only when its extraction succeeds; once
+// one fails (no digit, out of range, end of input) every later place keeps
+// its previous value.  A side to move other than RED or GREEN is not taken.
+// Returns how many of the 65 values were extracted.
+int ReadPosition(std::istream& in, Board& board, Colour& sideToMove);
+
+// Reads a position file by path; a file that cannot be opened reads nothing
+// and gives -1.
+int ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove);
+
+}  // namespace dolmaro

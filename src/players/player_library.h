@@ -1,0 +1,82 @@
+// Loading player libraries and the per-colour player table.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "dolmaro/player.h"
+
+namespace dolmaro {
+
+struct PlayerEntryPoints {
+    InitGameFunction initGame = nullptr;
+    MakeMoveFunction makeMove = nullptr;
+    GetPlayerInfoFunction getPlayerInfo = nullptr;
+    GetEvaluationTextFunction getEvaluationText = nullptr;  // optional
+};
+
+// One loaded player library.  It is unloaded when the object is destroyed, so
+// a holder releases it by dropping its reference; a library shared by a league
+// entry and a player slot is unloaded once, when the last holder lets go.
+// Entry points are only ever reached through a live reference, so none can be
+// called after the library is gone.
+class PlayerLibrary {
+public:
+    // Loads the library at `path` and looks up the four entry points.
+    // Returns null when the file cannot be loaded, with the loader's reason in
+    // `error`.  A library that loads but lacks a required export is returned
+    // all the same: see IsPlayer.
+    static std::shared_ptr<const PlayerLibrary> Load(const std::string& path, std::string* error = nullptr);
+
+    ~PlayerLibrary();
+    PlayerLibrary(const PlayerLibrary&) = delete;
+    PlayerLibrary& operator=(const PlayerLibrary&) = delete;
+
+    const std::string& path() const { return path_; }
+    const PlayerEntryPoints& entryPoints() const { return entryPoints_; }
+    bool hasEvaluationText() const { return entryPoints_.getEvaluationText != nullptr; }
+
+    // InitGame, MakeMove and GetPlayerInfo are all exported.
+    bool IsPlayer() const;
+    // "missing export MakeMove" and the like, or "" for a player.
+    std::string WhyNotPlayer() const;
+    // GetPlayerInfo's text; a null answer gives "".  Only for a player.
+    std::string PlayerName() const;
+
+private:
+    PlayerLibrary(void* handle, std::string path);
+    void* handle_;
+    std::string path_;
+    PlayerEntryPoints entryPoints_;
+};
+
+using LibraryRef = std::shared_ptr<const PlayerLibrary>;
+
+// Loads a library and accepts it only as a player.  On failure returns null
+// and sets `error` to a one-line reason naming the file.
+LibraryRef LoadPlayer(const std::string& path, std::string* error);
+
+// One colour's player: a person with the mouse, or an artificial player
+// reached through the library it holds.
+struct PlayerSlot {
+    bool artificial = false;
+    LibraryRef library;  // the library the entry points belong to, or null
+    std::string name;
+
+    // The entry points of an accepted player library, or null.
+    const PlayerEntryPoints* player() const {
+        return library && library->IsPlayer() ? &library->entryPoints() : nullptr;
+    }
+    bool hasEvaluationText() const { return player() && library->hasEvaluationText(); }
+    // Drops the library; the slot then holds none.
+    void ReleaseLibrary() { library.reset(); }
+};
+
+// Per colour, indexed by ColourSlot: RED at 0, GREEN at 1.
+struct PlayerSlots {
+    PlayerSlot slot[2];
+    PlayerSlot& operator[](int index) { return slot[index]; }
+    const PlayerSlot& operator[](int index) const { return slot[index]; }
+};
+
+}  // namespace dolmaro

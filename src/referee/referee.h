@@ -1,0 +1,72 @@
+// The referee: match state, round start, turn driver and the tick that runs
+// games, scores them and ends matches.  It owns the whole state of the
+// running program; the window (or the headless driver) forwards its commands
+// here and implements RefereeHost for drawing, messages and the timer.
+#pragma once
+
+#include <cstdint>
+
+#include "league/league.h"
+#include "players/player_library.h"
+#include "referee/clock.h"
+#include "referee/match_state.h"
+#include "referee/referee_host.h"
+
+namespace dolmaro {
+
+class Referee {
+public:
+    // Sets every default: both sides human, depth 1, "No eval text" set,
+    // two-round matches, the league empty; resets the match and lays out
+    // round 0 with no game in progress.  The timer is not started.
+    explicit Referee(RefereeHost& host, Clock* clock = nullptr);
+    Referee(const Referee&) = delete;
+    Referee& operator=(const Referee&) = delete;
+
+    MatchState match;
+    PlayerSlots players;
+    HumanInput human;
+    League league;
+
+    void ResetMatch();
+    void StartRound(std::int32_t round);
+    // Plays at most one turn of the current game.
+    void PlayTurn();
+    // Plays the square for the side to move if it is legal; a person is asked
+    // again, an artificial player loses the game.  The table must be current.
+    void ExecuteMove(MoveCoord square);
+    // One step of the play timer: score an ended game, start a pending round,
+    // play one turn.
+    void TimerTick();
+    // Starts the next pairing of the league, or ends the league.
+    void StartNextLeagueMatch();
+
+    // A new match between the players now in the slots: reset, lay out round
+    // 0, repaint and start the timer.
+    void StartNewMatch();
+    // A click of a person on the board: kept as the pending move of the side
+    // to move unless that side is artificial or already has one.
+    void RecordHumanClick(MoveCoord square);
+    // Sets the search depth; when it changes during a game, the artificial
+    // players are told at once, RED first.
+    void ChangeSearchDepth(std::int32_t depth);
+
+    // The slot of the side to move.
+    PlayerSlot& SideToMoveSlot() { return players[ColourSlot(match.sideToMove)]; }
+    bool SideToMoveIsArtificial() const { return players[ColourSlot(match.sideToMove)].artificial; }
+    std::int32_t Now() { return clock_->NowMs(); }
+
+private:
+    void InitPlayers();
+    void Forfeit();
+    void StartHumanClockIfToMove();
+    void ScoreFinishedGame();
+    void EndMatch();
+    bool AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move);
+
+    RefereeHost& host_;
+    SteadyClock steadyClock_;
+    Clock* clock_;
+};
+
+}  // namespace dolmaro

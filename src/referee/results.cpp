@@ -1,0 +1,39 @@
+#include "referee/results.h"
+
+#include "common/text_format.h"
+
+namespace dolmaro {
+
+GameScore ScoreGame(const Board& board) {
+    const int r = CountDiscs(board, RED);
+    const int g = CountDiscs(board, GREEN);
+    const int empty = 64 - r - g;
+    if (r > g) return {RED, r + empty, g};
+    if (g > r) return {GREEN, r, g + empty};
+    return {EMPTY, 32, 32};
+}
+
+std::string GameResultText(const GameScore& score, const std::string& redName, const std::string& greenName) {
+    std::string text = score.winner == RED     ? redName + " (red) wins."
+                       : score.winner == GREEN ? greenName + " (green) wins."
+                                               : std::string("It's a draw.");
+    text += "\n";
+    text += FormatText("%s (red) %d : %d %s (green)", redName.c_str(), score.red, score.green, greenName.c_str());
+    return text;
+}
+
+std::string FormatDuration(std::int32_t milliseconds) {
+    const double seconds = milliseconds * 0.001;
+    if (seconds < 60) return FormatText("%1.2f s", seconds);
+    const int minutes = static_cast<int>(seconds * (1.0 / 60));
+    return FormatText("%d m %.2f s", minutes, seconds - 60.0 * minutes);
+}
+
+std::string MatchSummaryText(const std::string& redName, std::int32_t redTimeMs, float redPoints,
+                             float greenPoints, std::int32_t greenTimeMs, const std::string& greenName) {
+    return FormatText("Match: %s (%s) %.1f - %1.1f (%s) %s.", redName.c_str(), FormatDuration(redTimeMs).c_str(),
+                      static_cast<double>(redPoints), static_cast<double>(greenPoints),
+                      FormatDuration(greenTimeMs).c_str(), greenName.c_str());
+}
+
+}  // namespace dolmaro
