@@ -32,13 +32,22 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::Load(const std::string& path
 }
 
 PlayerLibrary::PlayerLibrary(void* handle, std::string path) : handle_(handle), path_(std::move(path)) {
+    if (handle_ == nullptr) return;
     entryPoints_.initGame = LookUp<InitGameFunction>(handle_, "InitGame");
     entryPoints_.makeMove = LookUp<MakeMoveFunction>(handle_, "MakeMove");
     entryPoints_.getPlayerInfo = LookUp<GetPlayerInfoFunction>(handle_, "GetPlayerInfo");
     entryPoints_.getEvaluationText = LookUp<GetEvaluationTextFunction>(handle_, "GetEvaluationText");
 }
 
-PlayerLibrary::~PlayerLibrary() { dlclose(handle_); }
+std::shared_ptr<const PlayerLibrary> PlayerLibrary::InProcess(const PlayerEntryPoints& entryPoints) {
+    std::shared_ptr<PlayerLibrary> library(new PlayerLibrary(nullptr, "(in-process player)"));
+    library->entryPoints_ = entryPoints;
+    return library;
+}
+
+PlayerLibrary::~PlayerLibrary() {
+    if (handle_ != nullptr) dlclose(handle_);
+}
 
 bool PlayerLibrary::IsPlayer() const {
     return entryPoints_.initGame && entryPoints_.makeMove && entryPoints_.getPlayerInfo;

@@ -28,6 +28,9 @@ public:
     // all the same: see IsPlayer.
     static std::shared_ptr<const PlayerLibrary> Load(const std::string& path, std::string* error = nullptr);
 
+    // A player whose functions are part of this program (benchmarks, tests).
+    static std::shared_ptr<const PlayerLibrary> InProcess(const PlayerEntryPoints& entryPoints);
+
     ~PlayerLibrary();
     PlayerLibrary(const PlayerLibrary&) = delete;
     PlayerLibrary& operator=(const PlayerLibrary&) = delete;
@@ -45,7 +48,7 @@ public:
 
 private:
     PlayerLibrary(void* handle, std::string path);
-    void* handle_;
+    void* handle_;  // null for an in-process player
     std::string path_;
     PlayerEntryPoints entryPoints_;
 };

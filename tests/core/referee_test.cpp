@@ -1,0 +1,387 @@
+// The referee: results and their texts, round start, the turn driver, the
+// tick and whole matches between sample players loaded from their libraries.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "recording_host.h"
+#include "referee/results.h"
+#include "rules/legal_moves.h"
+
+namespace dolmaro {
+namespace {
+
+using testing::RecordingHost;
+using testing::SeatPlayer;
+using testing::SteppingClock;
+using testing::TickUntilTimerStops;
+using ::testing::ElementsAre;
+
+// A board from eight rows of '.', 'r' and 'g'.
+Board BoardFrom(const char* rows) {
+    Board board{};
+    for (int i = 0; i < 64; ++i) board[i] = rows[i] == 'r' ? RED : rows[i] == 'g' ? GREEN : EMPTY;
+    return board;
+}
+
+Board BoardWithCounts(int red, int green) {
+    Board board{};
+    for (int i = 0; i < 64; ++i) board[i] = i < red ? RED : i < red + green ? GREEN : EMPTY;
+    return board;
+}
+
+TEST(GameResult, ScoresAndTexts) {
+    struct Case {
+        int red, green;
+        const char* text;
+        float redPoints, greenPoints;
+    };
+    const Case cases[] = {
+        {40, 20, "Alpha (red) wins.\nAlpha (red) 44 : 20 Beta (green)", 1.0f, 0.0f},
+        {30, 30, "It's a draw.\nAlpha (red) 32 : 32 Beta (green)", 0.5f, 0.5f},
+        {0, 64, "Beta (green) wins.\nAlpha (red) 0 : 64 Beta (green)", 0.0f, 1.0f},
+        {10, 12, "Beta (green) wins.\nAlpha (red) 10 : 54 Beta (green)", 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        RecordingHost host;
+        Referee referee(host);
+        referee.players[0].name = "Alpha";
+        referee.players[1].name = "Beta";
+        referee.ResetMatch();
+        referee.match.roundCounter = 1;
+        referee.match.roundPending = false;
+        referee.match.gameInProgress = true;
+        referee.match.gameOver = true;
+        referee.match.board = BoardWithCounts(c.red, c.green);
+        referee.TimerTick();
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.front(), c.text);
+        EXPECT_EQ(referee.match.redPoints, c.redPoints);
+        EXPECT_EQ(referee.match.greenPoints, c.greenPoints);
+        const GameScore score = ScoreGame(BoardWithCounts(c.red, c.green));
+        EXPECT_EQ(referee.match.redDiscTotal, score.red);
+        EXPECT_EQ(referee.match.greenDiscTotal, score.green);
+        EXPECT_TRUE(referee.match.roundPending || referee.match.gameInProgress) << "the next round follows";
+    }
+}
+
+TEST(GameResult, DurationsAndSummary) {
+    const std::pair<std::int32_t, const char*> durations[] = {
+        {0, "0.00 s"}, {1234, "1.23 s"}, {59999, "60.00 s"}, {60000, "1 m 0.00 s"}, {125500, "2 m 5.50 s"},
+    };
+    for (const auto& [ms, text] : durations) EXPECT_EQ(FormatDuration(ms), text) << ms;
+    EXPECT_EQ(MatchSummaryText("Alpha", 1234, 1.5f, 0.5f, 125500, "Beta"),
+              "Match: Alpha (1.23 s) 1.5 - 0.5 (2 m 5.50 s) Beta.");
+    // Names are text, never formats.
+    EXPECT_EQ(MatchSummaryText("%s%n", 0, 0, 0, 0, "%d"), "Match: %s%n (0.00 s) 0.0 - 0.0 (0.00 s) %d.");
+}
+
+TEST(MatchStart, DefaultsAndReset) {
+    RecordingHost host;
+    Referee referee(host);
+    EXPECT_FALSE(referee.players[0].artificial);
+    EXPECT_FALSE(referee.players[1].artificial);
+    EXPECT_EQ(referee.match.searchDepth, 1);
+    EXPECT_TRUE(referee.match.noEvalText);
+    EXPECT_FALSE(referee.match.gameInProgress);
+    EXPECT_TRUE(referee.match.roundPending);
+    EXPECT_EQ(referee.match.sideToMove, RED);
+    EXPECT_FALSE(host.timerRunning);
+
+    referee.match.fourRoundMatches = true;
+    referee.ResetMatch();
+    EXPECT_EQ(referee.match.roundsPerMatch, 4);
+    referee.match.fourRoundMatches = false;
+    EXPECT_EQ(referee.match.roundsPerMatch, 4) << "takes effect at the next reset only";
+}
+
+class RecorderLog {
+public:
+    RecorderLog() : path_(::testing::TempDir() + "recorder_" + std::to_string(counter_++) + ".log") {
+        std::remove(path_.c_str());
+        setenv("DOLMARO_RECORDER_LOG", path_.c_str(), 1);
+    }
+    ~RecorderLog() {
+        unsetenv("DOLMARO_RECORDER_LOG");
+        std::remove(path_.c_str());
+    }
+    // The logged calls other than GetPlayerInfo and GetEvaluationText.
+    std::vector<std::string> Calls() const {
+        std::vector<std::string> calls;
+        std::ifstream in(path_);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("InitGame", 0) == 0 || line == "MakeMove") calls.push_back(line);
+        }
+        return calls;
+    }
+
+private:
+    static inline int counter_ = 0;
+    std::string path_;
+};
+
+TEST(MatchStart, RoundStartCallsInitGameRedFirst) {
+    RecorderLog log;
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "recorder");
+    SeatPlayer(referee, GREEN, "recorder");
+    referee.match.searchDepth = 3;
+    referee.match.evalTexts.push_back("old");
+    referee.match.moveHistory.push_back({});
+    referee.StartRound(1);
+    EXPECT_EQ(referee.match.sideToMove, GREEN);
+    EXPECT_TRUE(referee.match.moveHistory.empty());
+    EXPECT_TRUE(referee.match.evalTexts.empty());
+    EXPECT_EQ(referee.match.startBoard, referee.match.board);
+    EXPECT_THAT(log.Calls(), ElementsAre("InitGame -1 3", "InitGame 1 3"));
+}
+
+TEST(MatchStart, HumanSidesGetNoInitGameButAClock) {
+    RecordingHost host;
+    SteppingClock clock(10);
+    Referee referee(host, &clock);
+    const int readings = clock.readings();
+    referee.StartRound(0);
+    EXPECT_EQ(clock.readings(), readings + 1) << "the human to move starts thinking";
+    EXPECT_EQ(referee.match.clockStart, clock.readings() * 10);
+}
+
+TEST(MatchStart, EachPlayerGetsInitGameTwiceBeforeItsFirstMove) {
+    RecorderLog log;
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "recorder");
+    SeatPlayer(referee, GREEN, "greedy");
+    referee.StartNewMatch();
+    EXPECT_THAT(host.calls, ElementsAre("RepaintAll"));
+    EXPECT_TRUE(host.timerRunning);
+    referee.TimerTick();
+    EXPECT_THAT(log.Calls(), ElementsAre("InitGame -1 1", "InitGame -1 1", "MakeMove"));
+    EXPECT_EQ(referee.match.roundCounter, 1);
+}
+
+// A position where RED to move has no legal move but GREEN has: the row
+// "rg......" with nothing else.
+constexpr const char* kRedMustPass =
+    "rg......"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........";
+
+TEST(Turn, PassesAndTheEndOfAGame) {
+    RecordingHost host;
+    Referee referee(host);
+    referee.match.board = BoardFrom(kRedMustPass);
+    referee.match.sideToMove = RED;
+    referee.PlayTurn();
+    EXPECT_EQ(referee.match.sideToMove, GREEN);
+    EXPECT_TRUE(referee.match.lastSidePassed);
+    EXPECT_FALSE(referee.match.gameOver);
+    EXPECT_TRUE(host.calls.empty()) << "a pass draws nothing";
+    EXPECT_TRUE(host.messages.empty());
+
+    // GREEN can take the red disc from the right; a human GREEN who has not
+    // clicked yet only gets the markers.
+    referee.PlayTurn();
+    EXPECT_FALSE(referee.match.lastSidePassed);
+    EXPECT_THAT(host.calls, ElementsAre("ShowLegalMarks"));
+
+    // Neither side can move: two passes end the game with the first passer to move.
+    referee.match.board = BoardWithCounts(0, 0);
+    referee.match.board[0] = RED;
+    referee.match.sideToMove = GREEN;
+    referee.match.lastSidePassed = false;
+    referee.PlayTurn();
+    referee.PlayTurn();
+    EXPECT_TRUE(referee.match.gameOver);
+    EXPECT_EQ(referee.match.sideToMove, GREEN);
+}
+
+TEST(Turn, HumanMovesAndRefusals) {
+    RecordingHost host;
+    SteppingClock clock(7);
+    Referee referee(host, &clock);
+    referee.StartRound(0);
+    const Board before = referee.match.board;
+
+    referee.RecordHumanClick({0, 0});   // A1: not legal
+    referee.RecordHumanClick({2, 3});   // a second click before the turn is ignored
+    referee.PlayTurn();
+    EXPECT_THAT(host.messages, ElementsAre("Wrong move, please try again!"));
+    EXPECT_EQ(referee.match.board, before);
+    EXPECT_EQ(referee.match.sideToMove, RED);
+    EXPECT_TRUE(referee.match.moveHistory.empty());
+    EXPECT_FALSE(referee.human.humanMoveReady[0]);
+
+    referee.RecordHumanClick({2, 3});   // D3
+    referee.PlayTurn();
+    EXPECT_EQ(referee.match.sideToMove, GREEN);
+    ASSERT_EQ(referee.match.moveHistory.size(), 1u);
+    EXPECT_EQ(referee.match.board[SquareIndex(3, 2)], RED);
+    EXPECT_EQ(referee.match.board[SquareIndex(3, 3)], RED);
+    EXPECT_EQ(referee.match.shownBoard, referee.match.board);
+    EXPECT_GT(referee.match.timeMs[0], 0);
+    EXPECT_EQ(referee.match.timeMs[1], 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"ShowLegalMarks", "ClearHover", "HideLegalMarks",
+                                                    "RedrawChangedSquares", "ShowLegalMarks", "ClearHover",
+                                                    "HideLegalMarks", "RedrawChangedSquares"}));
+}
+
+TEST(Turn, ClicksDoNotCountForAnArtificialSide) {
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "greedy");
+    referee.StartRound(0);
+    referee.RecordHumanClick({2, 3});
+    EXPECT_FALSE(referee.human.humanMoveReady[0]);
+    EXPECT_FALSE(referee.human.humanMoveReady[1]);
+}
+
+TEST(Turn, ThinkingTimeIsTheMakeMoveCallOnly) {
+    // Every clock reading moves time on by 1000 ms: an artificial move that
+    // adds exactly 1000 ms was timed by two readings around MakeMove alone.
+    RecordingHost host;
+    SteppingClock clock(1000);
+    Referee referee(host, &clock);
+    SeatPlayer(referee, RED, "alphabeta");
+    referee.match.noEvalText = false;
+    referee.StartRound(0);
+    referee.PlayTurn();
+    EXPECT_EQ(referee.match.timeMs[0], 1000);
+    EXPECT_EQ(referee.match.evalTexts.size(), 1u) << "one line per move of a player that offers text";
+    EXPECT_THAT(host.calls, ElementsAre("ShowLegalMarks", "DrawEvalTexts(newest)", "HideLegalMarks",
+                                        "RedrawChangedSquares"));
+    // GREEN is a person: its clock starts at the end of RED's move.
+    EXPECT_EQ(referee.match.clockStart, clock.readings() * 1000);
+}
+
+TEST(Turn, SleepingPlayerIsChargedItsSleepOnly) {
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "sleeper");
+    SeatPlayer(referee, GREEN, "greedy");
+    setenv("DOLMARO_SLEEPER_MS", "20", 1);
+    referee.StartRound(0);
+    referee.PlayTurn();
+    referee.PlayTurn();
+    unsetenv("DOLMARO_SLEEPER_MS");
+    EXPECT_GE(referee.match.timeMs[0], 20);
+    EXPECT_LT(referee.match.timeMs[1], 20);
+}
+
+TEST(Turn, IllegalArtificialMoveForfeits) {
+    for (bool quiet : {false, true}) {
+        RecordingHost host;
+        Referee referee(host);
+        SeatPlayer(referee, RED, "illegal");
+        SeatPlayer(referee, GREEN, "greedy");
+        referee.league.quiet = quiet;
+        referee.StartRound(0);
+        referee.PlayTurn();
+        EXPECT_TRUE(referee.match.gameOver);
+        EXPECT_EQ(referee.match.sideToMove, RED) << "the offender stays to move";
+        EXPECT_EQ(CountDiscs(referee.match.board, GREEN), 64);
+        EXPECT_TRUE(referee.match.moveHistory.empty());
+        EXPECT_EQ(host.messages.size(), quiet ? 0u : 1u);
+        if (!quiet) EXPECT_EQ(host.messages[0], "Wrong move, artificial player lost the game!");
+    }
+}
+
+TEST(Turn, ArtificialSideWithoutAPlayerIsNeverCalledOutsideALeague) {
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "greedy");
+    referee.players[0].ReleaseLibrary();  // as after the player selection released it
+    referee.StartRound(0);
+    const Board before = referee.match.board;
+    referee.PlayTurn();
+    EXPECT_EQ(referee.match.board, before);
+    EXPECT_FALSE(referee.match.gameOver);
+    EXPECT_EQ(referee.match.sideToMove, RED) << "the turn waits";
+}
+
+TEST(Turn, DepthChangeReachesPlayersOfAGameInProgress) {
+    RecorderLog log;
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "recorder");
+    referee.StartRound(0);                 // InitGame -1 1
+    referee.ChangeSearchDepth(1);          // unchanged: no call
+    referee.ChangeSearchDepth(12);         // during a game: at once
+    referee.match.gameInProgress = false;
+    referee.ChangeSearchDepth(5);          // between games: waits for the round start
+    EXPECT_THAT(log.Calls(), ElementsAre("InitGame -1 1", "InitGame -1 12"));
+    EXPECT_EQ(referee.match.searchDepth, 5);
+}
+
+struct MatchRun {
+    std::vector<std::string> messages;
+    MatchState match;
+    bool librariesHeld[2];
+};
+
+MatchRun PlayMatch(const char* red, const char* green, bool fourRounds, int depth = 1) {
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, red);
+    SeatPlayer(referee, GREEN, green);
+    referee.match.fourRoundMatches = fourRounds;
+    referee.match.searchDepth = depth;
+    referee.StartNewMatch();
+    TickUntilTimerStops(referee, host);
+    EXPECT_FALSE(host.timerRunning);
+    // A tick after the end (for instance "Continue") changes nothing.
+    const MatchState ended = referee.match;
+    const std::size_t messagesAtEnd = host.messages.size();
+    referee.TimerTick();
+    EXPECT_EQ(host.messages.size(), messagesAtEnd);
+    EXPECT_EQ(referee.match.redPoints, ended.redPoints);
+    EXPECT_EQ(referee.match.board, ended.board);
+    EXPECT_FALSE(host.timerRunning);
+    return {host.messages, referee.match, {referee.players[0].library != nullptr, referee.players[1].library != nullptr}};
+}
+
+TEST(Match, TwoAndFourRoundsBetweenSamplePlayers) {
+    for (bool fourRounds : {false, true}) {
+        const MatchRun run = PlayMatch("alphabeta", "greedy", fourRounds, 2);
+        const float games = fourRounds ? 4.0f : 2.0f;
+        EXPECT_EQ(run.match.redPoints + run.match.greenPoints, games);
+        EXPECT_EQ(run.match.redDiscTotal + run.match.greenDiscTotal, 64 * static_cast<int>(games));
+        EXPECT_FALSE(run.match.gameInProgress);
+        EXPECT_TRUE(run.match.gameOver);
+        EXPECT_EQ(run.match.roundCounter, static_cast<int>(games));
+        EXPECT_FALSE(run.librariesHeld[0]);
+        EXPECT_FALSE(run.librariesHeld[1]);
+        EXPECT_EQ(run.messages.size(), static_cast<std::size_t>(games) + 1) << "a result box per game, then the summary";
+        EXPECT_EQ(run.messages.back().rfind("Match: AlphaBeta (", 0), 0u) << run.messages.back();
+    }
+}
+
+TEST(Match, IllegalPlayerForfeitsEveryGame) {
+    const MatchRun run = PlayMatch("illegal", "greedy", false);
+    EXPECT_THAT(run.messages, ElementsAre("Wrong move, artificial player lost the game!",
+                                          "Greedy (green) wins.\nIllegal (red) 0 : 64 Greedy (green)",
+                                          ::testing::_,  // round 2: Greedy moves first, then Illegal forfeits
+                                          ::testing::_, ::testing::StartsWith("Match: Illegal (")));
+    EXPECT_EQ(run.match.greenPoints, 2.0f);
+    EXPECT_EQ(run.match.greenDiscTotal, 128);
+}
+
+TEST(Match, SameLibraryOnBothSidesIsReleasedByEachSlot) {
+    const MatchRun run = PlayMatch("random", "random", false);
+    EXPECT_EQ(run.match.redPoints + run.match.greenPoints, 2.0f);
+    EXPECT_FALSE(run.librariesHeld[0]);
+    EXPECT_FALSE(run.librariesHeld[1]);
+}
+
+}  // namespace
+}  // namespace dolmaro
