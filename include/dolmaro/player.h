@@ -39,13 +39,16 @@ typedef struct {
 /* A new game starts.  colour: -1 you play red, +1 you play green.
  * depth: the search depth the user chose (1 or more in normal use; the
  * options allow 0 or a negative number, so treat anything below 1 as 1).
- * Also called again in the middle of a game when the user changes the depth. */
+ * Called at the start of every round (red's player first), twice before the
+ * first MakeMove of a match, and again in the middle of a game when the user
+ * changes the depth.  A player keeps its colour for the whole match. */
 DOLMARO_PLAYER_API void InitGame(int32_t colour, int32_t depth);
 
 /* Your move.  board: a copy of the current position (64 cells, see above);
  * you may write to it, the referee does not read it back.  You are called
  * only when you have at least one legal move.  An illegal answer loses the
- * game on the spot. */
+ * game on the spot, 0 : 64.  Your thinking time is the wall-clock time spent
+ * in this function. */
 DOLMARO_PLAYER_API MoveCoord MakeMove(int16_t *board);
 
 /* Your name, a zero-terminated text that stays valid while the library is

@@ -1,7 +1,12 @@
 #include "players/player_library.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace dolmaro {
@@ -13,21 +18,61 @@ Function LookUp(void* handle, const char* name) {
     return reinterpret_cast<Function>(dlsym(handle, name));
 }
 
+// Handles held by live PlayerLibrary objects.
+std::mutex liveHandlesMutex;
+std::set<void*> liveHandles;
+
+void* Open(const std::string& file, std::string* error) {
+    dlerror();
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr && error) {
+        const char* reason = dlerror();
+        *error = reason ? reason : file + ": cannot be loaded";
+    }
+    return handle;
+}
+
+// Loads a private copy of the file.  The loader maps a file only once per
+// process, so a player loaded a second time (the same bot on both sides, or
+// added twice to a league) would share its global variables with the first:
+// the second InitGame would overwrite the first side's colour.  A copy has
+// globals of its own.  The copy is unlinked as soon as it is mapped.
+void* OpenPrivateCopy(const std::string& file, std::string* error) {
+    const char* folder = std::getenv("TMPDIR");
+    std::string copy = std::string(folder && *folder ? folder : "/tmp") + "/dolmaro-player-XXXXXX.so";
+    const int fd = mkstemps(copy.data(), 3);
+    if (fd < 0) {
+        if (error) *error = file + ": cannot make a private copy to load it again";
+        return nullptr;
+    }
+    close(fd);
+    bool copied = false;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        copied = in && out && (out << in.rdbuf()) && out.flush();
+    }
+    void* handle = copied ? Open(copy, error) : nullptr;
+    if (!copied && error) *error = file + ": cannot make a private copy to load it again";
+    unlink(copy.c_str());
+    return handle;
+}
+
 }  // namespace
 
 std::shared_ptr<const PlayerLibrary> PlayerLibrary::Load(const std::string& path, std::string* error) {
     // A bare file name is taken from the current folder, never looked up on
     // the system's library search path.
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    dlerror();
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        if (error) {
-            const char* reason = dlerror();
-            *error = reason ? reason : path + ": cannot be loaded";
-        }
-        return nullptr;
+    void* handle = Open(file, error);
+    if (handle == nullptr) return nullptr;
+    std::lock_guard lock(liveHandlesMutex);
+    if (liveHandles.contains(handle)) {
+        dlclose(handle);
+        handle = OpenPrivateCopy(file, error);
+        if (handle == nullptr) return nullptr;
     }
+    liveHandles.insert(handle);
     return std::shared_ptr<const PlayerLibrary>(new PlayerLibrary(handle, path));
 }
 
@@ -46,7 +91,10 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::InProcess(const PlayerEntryP
 }
 
 PlayerLibrary::~PlayerLibrary() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ == nullptr) return;
+    std::lock_guard lock(liveHandlesMutex);
+    liveHandles.erase(handle_);
+    dlclose(handle_);
 }
 
 bool PlayerLibrary::IsPlayer() const {

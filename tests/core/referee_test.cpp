@@ -376,8 +376,11 @@ TEST(Match, IllegalPlayerForfeitsEveryGame) {
     EXPECT_EQ(run.match.greenDiscTotal, 128);
 }
 
-TEST(Match, SameLibraryOnBothSidesIsReleasedByEachSlot) {
-    const MatchRun run = PlayMatch("random", "random", false);
+TEST(Match, SameLibraryOnBothSidesPlaysItselfAndIsReleasedByEachSlot) {
+    // Each side gets an instance of its own: the greedy player keeps its
+    // colour in a global, and a shared instance would answer for the wrong side.
+    const MatchRun run = PlayMatch("greedy", "greedy", false);
+    EXPECT_EQ(run.messages.size(), 3u) << "two results and the summary, no forfeit";
     EXPECT_EQ(run.match.redPoints + run.match.greenPoints, 2.0f);
     EXPECT_FALSE(run.librariesHeld[0]);
     EXPECT_FALSE(run.librariesHeld[1]);
