@@ -165,10 +165,10 @@ TEST(MatchStart, EachPlayerGetsInitGameTwiceBeforeItsFirstMove) {
     EXPECT_EQ(referee.match.roundCounter, 1);
 }
 
-// A position where RED to move has no legal move but GREEN has: the row
-// "rg......" with nothing else.
+// A position where RED to move has no legal move but GREEN has: a green disc
+// in the corner with a red one beside it, and nothing else.
 constexpr const char* kRedMustPass =
-    "rg......"
+    "gr......"
     "........"
     "........"
     "........"
@@ -291,8 +291,9 @@ TEST(Turn, IllegalArtificialMoveForfeits) {
         EXPECT_EQ(referee.match.sideToMove, RED) << "the offender stays to move";
         EXPECT_EQ(CountDiscs(referee.match.board, GREEN), 64);
         EXPECT_TRUE(referee.match.moveHistory.empty());
-        EXPECT_EQ(host.messages.size(), quiet ? 0u : 1u);
-        if (!quiet) EXPECT_EQ(host.messages[0], "Wrong move, artificial player lost the game!");
+        const std::vector<std::string> expected =
+            quiet ? std::vector<std::string>{} : std::vector<std::string>{"Wrong move, artificial player lost the game!"};
+        EXPECT_EQ(host.messages, expected);
     }
 }
 
