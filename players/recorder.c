@@ -18,7 +18,7 @@
 #include "sample_board.h"
 
 static int my_colour = -1;
-static char eval_text[16];
+static char eval_text[32];
 
 static void log_call(const char *format, ...)
 {

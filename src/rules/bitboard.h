@@ -14,7 +14,8 @@ struct Bitboards {
 };
 
 // The discs of `mover`, of its opponent and the empty cells; a cell holding
-// anything but RED, GREEN or EMPTY is in none of the three.
+// anything but RED, GREEN or EMPTY is in none of the three.  A mover other
+// than RED or GREEN has no discs and no opponent's discs.
 Bitboards ToBitboards(const Board& board, Colour mover);
 
 // Squares where the side to move can play.  `empty` is the set of empty cells.
