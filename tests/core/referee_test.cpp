@@ -377,6 +377,26 @@ TEST(Match, IllegalPlayerForfeitsEveryGame) {
     EXPECT_EQ(run.match.greenDiscTotal, 128);
 }
 
+TEST(Match, APassInATickDrivenGame) {
+    // RED must pass at once; GREEN then takes RED's last disc, neither side
+    // can move, and the next tick scores the game with the empties to GREEN.
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "greedy");
+    SeatPlayer(referee, GREEN, "greedy");
+    referee.StartNewMatch();
+    referee.TimerTick();  // round 1 starts and RED plays its first move
+    referee.match.board = BoardFrom(kRedMustPass);
+    referee.match.sideToMove = RED;
+    referee.match.moveHistory.clear();
+    while (!referee.match.gameOver) referee.TimerTick();
+    ASSERT_EQ(referee.match.moveHistory.size(), 1u);
+    EXPECT_EQ(referee.match.moveHistory[0].colour, GREEN);
+    EXPECT_EQ(SquareName(referee.match.moveHistory[0].column, referee.match.moveHistory[0].row), "C1");
+    referee.TimerTick();
+    EXPECT_EQ(host.messages.front(), "Greedy (green) wins.\nGreedy (red) 0 : 64 Greedy (green)");
+}
+
 TEST(Match, SameLibraryOnBothSidesPlaysItselfAndIsReleasedByEachSlot) {
     // Each side gets an instance of its own: the greedy player keeps its
     // colour in a global, and a shared instance would answer for the wrong side.
