@@ -6,6 +6,7 @@
 
 #include "files/match_record.h"
 #include "files/position_file.h"
+#include "board_text.h"
 #include "recording_host.h"
 
 namespace dolmaro {
@@ -13,15 +14,7 @@ namespace {
 
 using testing::RecordingHost;
 
-constexpr const char* kOpeningRows =
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 1 -1 0 0 0 \r\n"
-    "0 0 0 -1 1 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n";
+using testing::kOpeningRowsText;
 
 std::string Record(const Referee& referee) {
     std::ostringstream out;
@@ -34,7 +27,7 @@ TEST(MatchRecord, NewMatchBeforeTheFirstMove) {
     Referee referee(host);
     referee.players[0].name = "Player 1";
     referee.players[1].name = "";  // an empty name gives an empty line
-    const std::string expected = std::string("-1\r\n") + kOpeningRows + "\r\n-1\r\n" + kOpeningRows +
+    const std::string expected = std::string("-1\r\n") + kOpeningRowsText + "\r\n-1\r\n" + kOpeningRowsText +
                                  "\r\n\r\nPlayer 1\r\n\r\n";
     EXPECT_EQ(Record(referee), expected);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "board_text.h"
 #include "files/position_file.h"
 
 namespace dolmaro {
@@ -15,16 +16,7 @@ namespace {
 
 // The opening of round 0 as a position file with nine lines, the way match
 // records write it (a space after every value, CR LF line ends).
-const char* const kOpeningLines =
-    "-1\r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 1 -1 0 0 0 \r\n"
-    "0 0 0 -1 1 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n"
-    "0 0 0 0 0 0 0 0 \r\n";
+const std::string kOpeningLines = std::string("-1\r\n") + testing::kOpeningRowsText;
 
 Board OpeningBoard() {
     Game game;
@@ -55,7 +47,7 @@ Read ReadText(const std::string& text, Colour side = RED) {
 TEST(PositionFile, OneLineReadsLikeNineLines) {
     std::string oneLine = kOpeningLines;
     for (char& c : oneLine) c = c == '\r' || c == '\n' ? ' ' : c;
-    for (const std::string& text : {std::string(kOpeningLines), oneLine}) {
+    for (const std::string& text : {kOpeningLines, oneLine}) {
         const Read read = ReadText(text, GREEN);
         EXPECT_EQ(read.count, 65);
         EXPECT_EQ(read.side, RED);

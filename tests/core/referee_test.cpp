@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "board_text.h"
 #include "recording_host.h"
 #include "referee/results.h"
 #include "rules/legal_moves.h"
@@ -21,12 +22,7 @@ using testing::SteppingClock;
 using testing::TickUntilTimerStops;
 using ::testing::ElementsAre;
 
-// A board from eight rows of '.', 'r' and 'g'.
-Board BoardFrom(const char* rows) {
-    Board board{};
-    for (int i = 0; i < 64; ++i) board[i] = rows[i] == 'r' ? RED : rows[i] == 'g' ? GREEN : EMPTY;
-    return board;
-}
+using testing::BoardFrom;
 
 Board BoardWithCounts(int red, int green) {
     Board board{};

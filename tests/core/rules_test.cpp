@@ -11,6 +11,7 @@
 #include "rules/board.h"
 #include "rules/legal_moves.h"
 #include "rules/perft.h"
+#include "board_text.h"
 #include "playouts.h"
 #include "square_walk.h"
 
@@ -20,16 +21,8 @@ namespace {
 using testing::ForEachPlayoutPosition;
 using testing::SquareWalkLegalMoves;
 
-constexpr Colour kBlocker = 7;  // a cell value that is neither a disc nor empty
-
-// A board from eight rows of '.', 'r', 'g' and '#' (a blocker).
-Board BoardFrom(const char* rows) {
-    Board board{};
-    for (int i = 0; i < 64; ++i) {
-        board[i] = rows[i] == 'r' ? RED : rows[i] == 'g' ? GREEN : rows[i] == '#' ? kBlocker : EMPTY;
-    }
-    return board;
-}
+using testing::BoardFrom;
+using testing::kBlocker;
 
 struct Flip {
     int direction;
