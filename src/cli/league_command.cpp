@@ -1,9 +1,243 @@
-// dolmaro-cli league: placeholder until the headless league lands.
+// dolmaro-cli league LIBRARY... [--rounds 2|4] [--depth N] [--load FILE] [--save FILE]
+//
+// Plays every pairing of a league among the given player libraries with the
+// window's schedule and statistics, quietly: no result boxes and no league
+// dialog between matches.  At the end it prints the final table on standard
+// output, in the dialog's columns.
+//
+// --load FILE takes the league from a league file instead of from libraries
+// (giving both is a usage error): its entries with their statistics, its
+// cursor and its flags; each library is loaded from its stored path, and one
+// that cannot be loaded is reported on standard error and its entry forfeits
+// every game.  A league saved with running 1 goes on after the match it names,
+// one saved with running 0 starts from the first pair; the statistics add to
+// the stored ones, as in the window.  The league is played quietly whatever
+// the file says, and saved so.
+//
+// --save FILE writes the league file after every match (running 1, the cursor
+// on the match just played, as a file saved from the dialog between matches)
+// and once more at the end (finished 1).  A run that was interrupted goes on
+// with --load FILE from the match after the last one saved.
+//
+// Testing aid, not in the usage text: --stop-after K ends the run, with exit
+// code 0 and without a table, right after the K-th match it played (and saved).
+//
+// While standard error is a terminal, a progress line there names the match
+// being played.
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/console_host.h"
+#include "league/league_file.h"
+#include "league/league_table.h"
 
 namespace dolmaro::cli {
 
-int RunLeague(const Args&) { return Fail("league: not available yet"); }
+namespace {
+
+struct LeagueOptions {
+    std::vector<std::string> libraries;
+    bool fourRounds = false;
+    std::int32_t depth = 1;
+    std::string loadPath;
+    std::string savePath;
+    std::int64_t stopAfter = 0;  // 0: play to the end
+};
+
+bool TakesValue(const std::string& word) {
+    return word == "--rounds" || word == "--depth" || word == "--load" || word == "--save" || word == "--stop-after";
+}
+
+// Stores the value of one option; false after reporting a bad value.
+bool SetOption(LeagueOptions& options, const std::string& word, const std::string& value) {
+    if (word == "--load") {
+        options.loadPath = value;
+        return true;
+    }
+    if (word == "--save") {
+        options.savePath = value;
+        return true;
+    }
+    std::optional<std::int64_t> number;
+    if (word == "--rounds") number = ParseInteger(value, 2, 4);
+    else if (word == "--depth") number = ParseInteger(value, -1000000, 1000000);
+    else number = ParseInteger(value, 1, 1000000000);
+    if (!number || (word == "--rounds" && *number == 3)) return Fail("bad number for " + word + ": '" + value + "'"), false;
+    if (word == "--rounds") options.fourRounds = *number == 4;
+    else if (word == "--depth") options.depth = static_cast<std::int32_t>(*number);
+    else options.stopAfter = *number;
+    return true;
+}
+
+// Parses the words after "league"; returns nothing after reporting an error.
+std::optional<LeagueOptions> ParseLeagueOptions(const Args& args) {
+    LeagueOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (TakesValue(word)) {
+            if (i + 1 >= args.size()) return Fail(word + " needs a value"), std::nullopt;
+            if (!SetOption(options, word, args[++i])) return std::nullopt;
+        } else if (word.starts_with("--")) {
+            return Fail("unexpected argument '" + word + "'"), std::nullopt;
+        } else {
+            options.libraries.push_back(word);
+        }
+    }
+    if (!options.loadPath.empty() && !options.libraries.empty()) {
+        return Fail("league takes either player libraries or --load FILE, not both"), std::nullopt;
+    }
+    if (options.loadPath.empty() && options.libraries.size() < 2) {
+        return Fail("league needs at least two player libraries, or --load FILE"), std::nullopt;
+    }
+    return options;
+}
+
+// New entries from libraries given on the command line; each must be a player.
+bool AddEntries(League& league, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::string error;
+        LibraryRef library = LoadPlayer(path, &error);
+        if (!library) return Fail(error), false;
+        LeagueEntry entry;
+        entry.name = library->PlayerName();
+        std::error_code ignored;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+        entry.libraryPath = absolute.empty() ? path : absolute.lexically_normal().string();
+        entry.library = std::move(library);
+        league.entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+bool LoadEntries(League& league, const std::string& path) {
+    const LeagueFileResult result = ReadLeagueFile(path, league);
+    if (!result.opened) return Fail("cannot read the league file '" + path + "'"), false;
+    if (!result.complete) return Fail("malformed league file '" + path + "': " + result.problem), false;
+    for (const std::string& message : result.unloadedLibraries) std::cerr << message << '\n';
+    return true;
+}
+
+// The progress line on standard error, rewritten in place; only on a terminal.
+class ProgressLine {
+public:
+    ProgressLine() : shown_(isatty(STDERR_FILENO) == 1) {}
+    void Show(const League& league) {
+        if (!shown_ || !league.PairingIsValid()) return;
+        const auto [current, total] = league.LeagueMatchNumber();
+        std::cerr << "\rmatch " << current << " of " << total << ": "
+                  << league.entries[static_cast<std::size_t>(league.firstIndex)].name << " - "
+                  << league.entries[static_cast<std::size_t>(league.secondIndex)].name << "\x1b[K" << std::flush;
+    }
+    void Clear() {
+        if (shown_) std::cerr << "\r\x1b[K" << std::flush;
+    }
+
+private:
+    bool shown_;
+};
+
+// Stands in for the league dialog.  Its first showing is the "Play league"
+// command's, answered as "Play next match"; the league is quiet, so the only
+// other showing is the final table, which is printed (and saved) there, before
+// the schedule releases the entries.
+class LeagueHost : public ConsoleHost {
+public:
+    LeagueHost(std::string savePath, ProgressLine& progress) : savePath_(std::move(savePath)), progress_(progress) {}
+
+    // The league whose dialog this host stands in for, with the running
+    // flag it was loaded with (false for a new league).
+    void Watch(League& league) {
+        league_ = &league;
+        loadedRunning_ = league.running;
+    }
+
+    bool ShowLeagueDialog() override {
+        if (!commandAnswered_) {
+            // "Play next match", as if a loaded league file had been loaded
+            // in this dialog: one saved running goes on from its cursor.
+            commandAnswered_ = true;
+            league_->running = loadedRunning_;
+            if (!league_->running) league_->StartOver();
+            return true;
+        }
+        Save(*league_);
+        progress_.Clear();
+        std::cout << FormatLeagueTable(*league_) << std::flush;
+        return true;
+    }
+
+    void Save(const League& league) {
+        if (savePath_.empty() || saveFailed) return;
+        saveFailed = !WriteLeagueFile(savePath_, league);
+    }
+
+    bool saveFailed = false;
+
+private:
+    League* league_ = nullptr;
+    std::string savePath_;
+    ProgressLine& progress_;
+    bool commandAnswered_ = false;
+    bool loadedRunning_ = false;
+};
+
+// Ticks until the league ends (or the testing aid stops it); after every
+// match but the last, saves the league as it stood between the matches: the
+// schedule has moved the cursor on to the next pair by then, so the copy
+// saved names the pair just played.
+void PlayLeague(Referee& referee, LeagueHost& host, ProgressLine& progress, std::int64_t stopAfter) {
+    League& league = referee.league;
+    referee.PlayLeagueCommand();
+    progress.Show(league);
+    std::int64_t matchesPlayed = 0;
+    while (host.timerRunning && !host.saveFailed) {
+        const std::pair<std::int32_t, std::int32_t> playing{league.firstIndex, league.secondIndex};
+        referee.TimerTick();
+        const bool nextMatchStarted = league.running && playing != std::pair{league.firstIndex, league.secondIndex};
+        if (nextMatchStarted || !league.running) ++matchesPlayed;
+        if (nextMatchStarted) {
+            League betweenMatches = league;
+            betweenMatches.firstIndex = playing.first;
+            betweenMatches.secondIndex = playing.second;
+            host.Save(betweenMatches);
+            progress.Show(league);
+        }
+        if (stopAfter > 0 && matchesPlayed >= stopAfter && league.running) {
+            progress.Clear();
+            std::cerr << "league stopped after " << matchesPlayed << " matches\n";
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int RunLeague(const Args& args) {
+    const std::optional<LeagueOptions> options = ParseLeagueOptions(args);
+    if (!options) return kExitBadInput;
+
+    ProgressLine progress;
+    LeagueHost host(options->savePath, progress);
+    Referee referee(host);
+    League& league = referee.league;
+    if (options->loadPath.empty() ? !AddEntries(league, options->libraries) : !LoadEntries(league, options->loadPath)) {
+        return kExitBadInput;
+    }
+    host.Watch(league);
+    league.quiet = true;
+    referee.match.fourRoundMatches = options->fourRounds;
+    referee.match.searchDepth = options->depth;
+
+    PlayLeague(referee, host, progress, options->stopAfter);
+    if (host.saveFailed) return Fail("cannot write the league file '" + options->savePath + "'");
+    return 0;
+}
 
 }  // namespace dolmaro::cli

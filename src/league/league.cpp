@@ -1,77 +1,122 @@
 #include "league/league.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "common/text_format.h"
+
 namespace dolmaro {
 
-// Cursors loaded from a file are not checked when read, so they are put right
-// here: a first index below 0 starts over from the first pair, and a second
-// index not above the first moves on to the first's next partner.  A valid
-// cursor is advanced exactly as the schedule lays out: (0,1), (0,2), ...
+namespace {
+
+// Statistics read from a file may hold any 32-bit value; adding to them wraps
+// around instead of overflowing.
+void Add(std::int32_t& total, std::int32_t amount) {
+    total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(amount));
+}
+
+std::int32_t ClampToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+void League::StartOver() {
+    firstIndex = 0;
+    secondIndex = 0;
+    finished = false;
+    running = true;
+    matchInPlay = false;
+}
+
 bool League::AdvancePairing() {
-    const auto n = static_cast<std::int32_t>(entries.size());
-    ++secondIndex;
-    if (firstIndex < 0) {
-        firstIndex = 0;
-        secondIndex = 1;
+    const auto n = static_cast<std::int64_t>(entries.size());
+    std::int64_t first = firstIndex;
+    std::int64_t second = std::int64_t{secondIndex} + 1;
+    if (first < 0) {
+        first = 0;
+        second = 1;
     }
-    if (secondIndex <= firstIndex) secondIndex = firstIndex + 1;
-    if (secondIndex >= n) {
-        ++firstIndex;
-        secondIndex = firstIndex + 1;
-        if (secondIndex >= n) return false;
+    if (second <= first) second = first + 1;
+    if (second >= n) {
+        ++first;
+        second = first + 1;
     }
-    return true;
+    firstIndex = ClampToInt32(first);
+    secondIndex = ClampToInt32(second);
+    return second < n;
 }
 
 bool League::PairingIsValid() const {
-    const auto n = static_cast<std::int32_t>(entries.size());
+    const auto n = static_cast<std::int64_t>(entries.size());
     return firstIndex >= 0 && firstIndex < secondIndex && secondIndex < n;
 }
 
 LeagueEntry* League::EntryAt(std::int32_t index) {
-    if (index < 0 || index >= static_cast<std::int32_t>(entries.size())) return nullptr;
+    if (index < 0 || index >= static_cast<std::int64_t>(entries.size())) return nullptr;
     return &entries[static_cast<std::size_t>(index)];
 }
 
 void League::RecordLeagueGame(Colour winner) {
     LeagueEntry* red = EntryAt(firstIndex);
     LeagueEntry* green = EntryAt(secondIndex);
-    if (red == nullptr || green == nullptr) return;  // results go only into entries that exist
+    if (red == nullptr || green == nullptr) return;
     if (winner == RED) {
-        ++red->won;
-        ++green->lost;
+        Add(red->won, 1);
+        Add(green->lost, 1);
     } else if (winner == GREEN) {
-        ++red->lost;
-        ++green->won;
+        Add(red->lost, 1);
+        Add(green->won, 1);
     } else {
-        ++red->draw;
-        ++green->draw;
+        Add(red->draw, 1);
+        Add(green->draw, 1);
     }
 }
 
 void League::RecordLeagueMatch(std::int32_t roundsPerMatch, float redPoints, float greenPoints,
                                std::int32_t redDiscTotal, std::int32_t greenDiscTotal,
                                std::int32_t redTimeMs, std::int32_t greenTimeMs) {
+    matchInPlay = false;
+    LeagueEntry* red = EntryAt(firstIndex);
+    LeagueEntry* green = EntryAt(secondIndex);
+    if (red == nullptr || green == nullptr) return;
     auto record = [roundsPerMatch](LeagueEntry* entry, float points, std::int32_t discs, std::int32_t ms) {
-        if (entry == nullptr) return;
-        entry->played += roundsPerMatch;
-        if (points != 0.0f) entry->discTotal += discs;
-        entry->time += ms;
+        Add(entry->played, roundsPerMatch);
+        // A side that lost every game adds nothing, whatever its discs.
+        if (points != 0.0f) Add(entry->discTotal, discs);
+        Add(entry->time, ms);
     };
-    record(EntryAt(firstIndex), redPoints, redDiscTotal, redTimeMs);
-    record(EntryAt(secondIndex), greenPoints, greenDiscTotal, greenTimeMs);
+    record(red, redPoints, redDiscTotal, redTimeMs);
+    record(green, greenPoints, greenDiscTotal, greenTimeMs);
+}
+
+void League::DropEntries() {
+    for (LeagueEntry& entry : entries) entry.library.reset();
+    std::vector<LeagueEntry>().swap(entries);
+    matchInPlay = false;
 }
 
 void League::ReleaseLeague() {
-    entries.clear();
-    entries.shrink_to_fit();
+    DropEntries();
     running = false;
 }
 
+bool League::Holds(const LibraryRef& library) const {
+    return library && std::any_of(entries.begin(), entries.end(),
+                                  [&](const LeagueEntry& entry) { return entry.library == library; });
+}
+
 std::pair<int, int> League::LeagueMatchNumber() const {
-    const int n = static_cast<int>(entries.size());
-    const int i = firstIndex;
-    const int j = secondIndex;
-    return {i * (n - 1) - i * (i - 1) / 2 + (j - i), n * (n - 1) / 2};
+    const auto n = static_cast<std::int64_t>(entries.size());
+    const std::int64_t i = firstIndex;
+    const std::int64_t j = secondIndex;
+    return {ClampToInt32(i * (n - 1) - i * (i - 1) / 2 + (j - i)), ClampToInt32(n * (n - 1) / 2)};
+}
+
+std::string League::MatchNumberText() const {
+    const auto [current, total] = LeagueMatchNumber();
+    return FormatText("Match nr.: %d of %d    ", current, total);
 }
 
 }  // namespace dolmaro

@@ -1,6 +1,7 @@
 #include "referee/referee.h"
 
 #include <cassert>
+#include <utility>
 
 #include "referee/results.h"
 #include "rules/legal_moves.h"
@@ -100,7 +101,7 @@ void Referee::PlayTurn() {
 bool Referee::AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move) {
     const PlayerEntryPoints* player = slot.player();
     if (player == nullptr) {
-        if (league.running) {
+        if (league.InProgress()) {
             host_.HideLegalMarks();
             Forfeit();
             host_.RedrawChangedSquares();
@@ -178,7 +179,9 @@ void Referee::ScoreFinishedGame() {
         match.greenPoints += 0.5f;
         match.redPoints += 0.5f;
     }
-    if (league.running) league.RecordLeagueGame(score.winner);
+    // Only a match that the schedule started for the entries now listed goes
+    // into the table, also while the "Play league" dialog has cleared running.
+    if (league.matchInPlay) league.RecordLeagueGame(score.winner);
     match.redDiscTotal += score.red;
     match.greenDiscTotal += score.green;
     if (!league.quiet) host_.ShowMessage(GameResultText(score, players[0].name, players[1].name));
@@ -191,10 +194,25 @@ void Referee::EndMatch() {
         host_.ShowMessage(MatchSummaryText(players[0].name, match.timeMs[0], match.redPoints, match.greenPoints,
                                            match.timeMs[1], players[1].name));
     }
-    if (league.running) {
-        league.RecordLeagueMatch(match.roundsPerMatch, match.redPoints, match.greenPoints, match.redDiscTotal,
-                                 match.greenDiscTotal, match.timeMs[0], match.timeMs[1]);
-        StartNextLeagueMatch();
+    if (league.InProgress()) {
+        if (league.matchInPlay) {
+            league.RecordLeagueMatch(match.roundsPerMatch, match.redPoints, match.greenPoints, match.redDiscTotal,
+                                     match.greenDiscTotal, match.timeMs[0], match.timeMs[1]);
+        }
+        // The league's libraries stay the league's; a library that no entry
+        // holds any more (the entries were replaced by a loaded league file
+        // during this match) is let go as at the end of an ordinary match.
+        for (PlayerSlot& slot : players.slot) {
+            if (!league.Holds(slot.library)) slot.ReleaseLibrary();
+        }
+        // The "Play league" command's dialog is open: the next step of the
+        // schedule waits until it is closed (see PlayLeagueCommand), so that
+        // no league dialog is ever shown inside it.
+        if (leagueCommandOpen_) {
+            leagueStepDue_ = true;
+        } else {
+            StartNextLeagueMatch();
+        }
         return;
     }
     for (PlayerSlot& slot : players.slot) {
@@ -203,28 +221,71 @@ void Referee::EndMatch() {
 }
 
 void Referee::StartNextLeagueMatch() {
+    league.matchInPlay = false;
     bool cancelled = false;
     if (!league.quiet && (league.firstIndex != 0 || league.secondIndex != 0)) cancelled = !host_.ShowLeagueDialog();
     if (!league.AdvancePairing()) {
         league.finished = true;
         host_.ShowLeagueDialog();
-        league.ReleaseLeague();
+        ReleaseLeague();
         return;
     }
     if (cancelled) {
-        league.ReleaseLeague();
+        ReleaseLeague();
         return;
     }
     const LeagueEntry* pair[] = {&league.entries[static_cast<std::size_t>(league.firstIndex)],
                                  &league.entries[static_cast<std::size_t>(league.secondIndex)]};
+    // The slot shares the entry's library; the league keeps holding it.  A
+    // slot's own library (an ordinary match that the "Play league" command
+    // interrupted) is dropped here, when the slot takes the entry's: nothing
+    // of it is running at this point.  An entry that cannot be called is
+    // seated all the same and forfeits each game (see AskArtificialPlayer).
     for (int s = 0; s < 2; ++s) {
-        // The slot shares the entry's library; the league keeps holding it.
         players[s].library = pair[s]->library;
         players[s].name = pair[s]->name;
     }
+    league.matchInPlay = true;
     ResetMatch();
     StartRound(0);
     host_.StartTimer();
+}
+
+// The league lets go of its entries, and the player slots of the pair that
+// played last let go of their libraries too, so that every library of the
+// league is unloaded.  A slot holding a library of its own (an ordinary match
+// that is still going on) keeps it.
+void Referee::ReleaseLeague() {
+    for (PlayerSlot& slot : players.slot) {
+        if (league.Holds(slot.library)) slot.ReleaseLibrary();
+    }
+    league.ReleaseLeague();
+}
+
+// A league match may go on behind the command's dialog, which clears running
+// while it is open.  Such a match still counts: its games and its end are
+// recorded into its entries, unless a league file loaded in the dialog has
+// replaced the entries; then nothing more of it goes into the table, and the
+// players it seated keep their libraries loaded until it is over.  If a match
+// ends while the dialog is open, the schedule's next step waits: "Play next
+// match" goes on as the button says, and Cancel goes on with the schedule as
+// if the dialog had not been opened (when running is restored).
+void Referee::PlayLeagueCommand() {
+    const bool wasRunning = league.running;
+    league.running = false;
+    leagueCommandOpen_ = true;
+    leagueStepDue_ = false;
+    const bool accepted = host_.ShowLeagueDialog();
+    leagueCommandOpen_ = false;
+    const bool stepDue = std::exchange(leagueStepDue_, false);
+    if (accepted) {
+        players[0].artificial = players[1].artificial = true;
+        league.finished = false;
+        StartNextLeagueMatch();
+        return;
+    }
+    league.running = wasRunning;
+    if (stepDue && league.running) StartNextLeagueMatch();
 }
 
 void Referee::StartNewMatch() {

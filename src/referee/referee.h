@@ -40,6 +40,10 @@ public:
     void TimerTick();
     // Starts the next pairing of the league, or ends the league.
     void StartNextLeagueMatch();
+    // The "Play league" command: shows the league dialog with running
+    // cleared; on "Play next match" makes both sides artificial and starts or
+    // continues the league, else restores running.
+    void PlayLeagueCommand();
 
     // A new match between the players now in the slots: reset, lay out round
     // 0, repaint and start the timer.
@@ -62,11 +66,14 @@ private:
     void StartHumanClockIfToMove();
     void ScoreFinishedGame();
     void EndMatch();
+    void ReleaseLeague();
     bool AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move);
 
     RefereeHost& host_;
     SteadyClock steadyClock_;
     Clock* clock_;
+    bool leagueCommandOpen_ = false;  // the "Play league" command's dialog is open
+    bool leagueStepDue_ = false;      // a league match ended while it was open
 };
 
 }  // namespace dolmaro

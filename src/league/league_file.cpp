@@ -1,0 +1,171 @@
+#include "league/league_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "files/safe_write.h"
+
+namespace dolmaro {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+// Reads the values of a league file one by one.  Each Read... returns false
+// at the first bad value and leaves the reason in problem().
+class LeagueFileReader {
+public:
+    explicit LeagueFileReader(const std::string& content) : text_(content) {}
+
+    // A whitespace-separated signed decimal 32-bit integer; blanks and line
+    // ends before it are skipped.
+    bool ReadNumber(std::int32_t& value, const char* what) {
+        const std::string_view token = NextToken();
+        if (token.empty()) return Fail(std::string("the file ends before the ") + what);
+        std::int32_t number = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), number);
+        if (error != std::errc() || end != token.data() + token.size()) {
+            return Fail(std::string(what) + " '" + std::string(token) + "' is not a 32-bit integer");
+        }
+        value = number;
+        return true;
+    }
+
+    bool ReadFlag(bool& flag, const char* what) {
+        const std::string_view token = NextToken();
+        if (token.empty()) return Fail(std::string("the file ends before the ") + what + " flag");
+        if (token != "0" && token != "1") return Fail(std::string(what) + " must be 0 or 1, not '" + std::string(token) + "'");
+        flag = token == "1";
+        return true;
+    }
+
+    // Ends the line of the number just read: blanks, then CR LF or LF.
+    bool EndNumberLine() {
+        while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) ++position_;
+        if (text_.compare(position_, 2, "\r\n") == 0) {
+            position_ += 2;
+        } else if (text_.compare(position_, 1, "\n") == 0) {
+            position_ += 1;
+        } else {
+            return Fail(position_ < text_.size() ? "a number line goes on after its number"
+                                                 : "the file ends before an entry's library path");
+        }
+        return true;
+    }
+
+    // A whole line up to its line end, which is not part of the text.
+    bool ReadTextLine(std::string& line, const char* what) {
+        tokenStart_ = position_;
+        const std::size_t end = text_.find('\n', position_);
+        if (end == std::string::npos) return Fail(std::string("the file ends inside the ") + what);
+        std::size_t length = end - position_;
+        if (length > 0 && text_[end - 1] == '\r') --length;
+        if (length > kLeagueTextMax) return Fail(std::string("the ") + what + " is longer than 299 characters");
+        line.assign(text_, position_, length);
+        position_ = end + 1;
+        return true;
+    }
+
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::string_view NextToken() {
+        auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+        while (position_ < text_.size() && isSpace(text_[position_])) ++position_;
+        tokenStart_ = position_;
+        while (position_ < text_.size() && !isSpace(text_[position_])) ++position_;
+        return std::string_view(text_).substr(tokenStart_, position_ - tokenStart_);
+    }
+
+    bool Fail(const std::string& reason) {
+        const auto line = std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(tokenStart_), '\n') + 1;
+        problem_ = "line " + std::to_string(line) + ": " + reason;
+        return false;
+    }
+
+    const std::string& text_;
+    std::size_t position_ = 0;
+    std::size_t tokenStart_ = 0;
+    std::string problem_;
+};
+
+bool ReadHeader(LeagueFileReader& reader, League& league, std::int32_t& count) {
+    return reader.ReadNumber(count, "number of entries") && reader.ReadNumber(league.firstIndex, "first index") &&
+           reader.ReadNumber(league.secondIndex, "second index") && reader.ReadFlag(league.quiet, "quiet") &&
+           reader.ReadFlag(league.running, "running") && reader.ReadFlag(league.finished, "finished");
+}
+
+bool ReadEntry(LeagueFileReader& reader, LeagueEntry& entry) {
+    return reader.EndNumberLine() && reader.ReadTextLine(entry.libraryPath, "library path") &&
+           reader.ReadTextLine(entry.name, "player name") && reader.ReadNumber(entry.discTotal, "disc total") &&
+           reader.ReadNumber(entry.played, "played") && reader.ReadNumber(entry.won, "won") &&
+           reader.ReadNumber(entry.draw, "draw") && reader.ReadNumber(entry.lost, "lost") &&
+           reader.ReadNumber(entry.time, "time");
+}
+
+// Loads each entry's library again.  A library that loads but is not a player
+// is kept without a message; its entry is never called.
+std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries) {
+    std::vector<std::string> unloaded;
+    for (LeagueEntry& entry : entries) {
+        entry.library = PlayerLibrary::Load(entry.libraryPath);
+        if (!entry.library) unloaded.push_back("Library " + entry.libraryPath + " could not be loaded!");
+    }
+    return unloaded;
+}
+
+}  // namespace
+
+void WriteLeague(std::ostream& out, const League& league) {
+    out << league.entries.size() << kLineEnd << league.firstIndex << kLineEnd << league.secondIndex << kLineEnd
+        << int{league.quiet} << kLineEnd << int{league.running} << kLineEnd << int{league.finished} << kLineEnd;
+    for (const LeagueEntry& entry : league.entries) {
+        out << entry.libraryPath << kLineEnd << entry.name << kLineEnd << entry.discTotal << kLineEnd << entry.played
+            << kLineEnd << entry.won << kLineEnd << entry.draw << kLineEnd << entry.lost << kLineEnd << entry.time
+            << kLineEnd;
+    }
+}
+
+bool WriteLeagueFile(const std::string& path, const League& league) {
+    return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); });
+}
+
+LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
+    league.DropEntries();
+    LeagueFileResult result;
+    const std::optional<std::string> content = ReadWholeFile(path);
+    if (!content) {
+        result.problem = "cannot be read";
+        return result;
+    }
+    result.opened = true;
+    LeagueFileReader reader(*content);
+    std::int32_t count = 0;
+    result.complete = ReadHeader(reader, league, count);
+    for (std::int32_t k = 0; result.complete && k < count; ++k) {
+        LeagueEntry entry;
+        result.complete = ReadEntry(reader, entry);
+        if (result.complete) league.entries.push_back(std::move(entry));
+    }
+    if (!result.complete) result.problem = reader.problem();
+    result.unloadedLibraries = LoadLibraries(league.entries);
+    return result;
+}
+
+}  // namespace dolmaro

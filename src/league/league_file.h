@@ -1,0 +1,67 @@
+// The league file: a league's entries with their statistics, its pairing
+// cursor and its flags, as plain text lines.
+//
+//     number of entries n
+//     first index
+//     second index
+//     quiet              0 or 1
+//     running            0 or 1
+//     finished           0 or 1
+//   then for each entry, in entry order:
+//     library path       up to 299 characters
+//     name               up to 299 characters
+//     disc total         (the column "Points")
+//     played
+//     won
+//     draw
+//     lost
+//     time               milliseconds
+//
+// Every line ends in CR LF when written; a line feed alone is accepted when
+// reading.  Numbers are signed decimal 32-bit integers.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "league/league.h"
+
+namespace dolmaro {
+
+// The longest library path or name a league file can hold.
+inline constexpr std::size_t kLeagueTextMax = 299;
+
+void WriteLeague(std::ostream& out, const League& league);
+
+// Writes the file into a temporary file beside `path` and renames it over
+// `path` only once everything was written, so a failure never destroys the
+// previous file.  Returns false when the file could not be written; the
+// league is unchanged either way.
+bool WriteLeagueFile(const std::string& path, const League& league);
+
+struct LeagueFileResult {
+    bool opened = false;    // false: the file could not be read; the league is left empty
+    bool complete = false;  // every value announced was read
+    std::string problem;    // what stopped the reading, when not complete
+    // "Library <path> could not be loaded!", one per entry whose library
+    // could not be loaded, in entry order.
+    std::vector<std::string> unloadedLibraries;
+};
+
+// Replaces the league's entries by those of the file and sets the cursor and
+// the flags from it, then loads each entry's library from its path.  The
+// names are the file's; GetPlayerInfo is not called.
+//
+// The old entries are dropped first, whatever follows; their libraries stay
+// loaded while a player slot still refers to them.  When the file cannot be
+// opened the league is left empty and the cursor and flags keep their values.
+// Reading stops at the first bad value (a flag other than 0 or 1, a number
+// that is not a 32-bit integer, a text line longer than 299 characters, a
+// missing line end before a text line, or the end of the file before the
+// announced entries): the cursor and flags read before it are kept and the
+// later ones keep their previous values; every entry read in full before it
+// is kept, and an entry cut short is not added.
+LeagueFileResult ReadLeagueFile(const std::string& path, League& league);
+
+}  // namespace dolmaro

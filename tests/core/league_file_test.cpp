@@ -1,0 +1,202 @@
+// The league file: its exact form, reading it back, libraries that cannot be
+// loaded, and every kind of malformed file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "league/league_file.h"
+#include "recording_host.h"
+
+namespace dolmaro {
+namespace {
+
+using testing::PlayerPath;
+using ::testing::ElementsAre;
+
+class LeagueFileTest : public ::testing::Test {
+protected:
+    LeagueFileTest() {
+        std::string pattern = ::testing::TempDir() + "dolmaro-league-file-XXXXXX";
+        folder_ = mkdtemp(pattern.data());
+    }
+    ~LeagueFileTest() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string Write(const std::string& name, const std::string& content) const {
+        std::ofstream(Path(name), std::ios::binary) << content;
+        return Path(name);
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string folder_;
+};
+
+LeagueEntry Entry(std::string path, std::string name, std::vector<std::int32_t> stats) {
+    LeagueEntry e;
+    e.libraryPath = std::move(path);
+    e.name = std::move(name);
+    e.discTotal = stats[0];
+    e.played = stats[1];
+    e.won = stats[2];
+    e.draw = stats[3];
+    e.lost = stats[4];
+    e.time = stats[5];
+    return e;
+}
+
+std::vector<std::string> Describe(const League& league) {
+    std::vector<std::string> lines{std::to_string(league.firstIndex) + " " + std::to_string(league.secondIndex) +
+                                   " q" + std::to_string(league.quiet) + " r" + std::to_string(league.running) +
+                                   " f" + std::to_string(league.finished)};
+    for (const LeagueEntry& e : league.entries) {
+        std::ostringstream line;
+        line << e.libraryPath << "|" << e.name << "|" << e.discTotal << " " << e.played << " " << e.won << " "
+             << e.draw << " " << e.lost << " " << e.time << (e.IsPlayable() ? " playable" : "");
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+TEST_F(LeagueFileTest, WritesTheFinalTableOfTwoEntriesByteForByte) {
+    League league;
+    league.entries = {Entry("D:\\league\\alpha.dll", "Alpha", {78, 2, 2, 0, 0, 1534}),
+                      Entry("D:\\league\\beta.dll", "Beta", {0, 2, 0, 0, 2, 2210})};
+    league.firstIndex = 1;
+    league.secondIndex = 2;
+    league.running = true;
+    league.finished = true;
+    ASSERT_TRUE(WriteLeagueFile(Path("final.league"), league));
+    EXPECT_EQ(Read(Path("final.league")),
+              "2\r\n1\r\n2\r\n0\r\n1\r\n1\r\n"
+              "D:\\league\\alpha.dll\r\nAlpha\r\n78\r\n2\r\n2\r\n0\r\n0\r\n1534\r\n"
+              "D:\\league\\beta.dll\r\nBeta\r\n0\r\n2\r\n0\r\n0\r\n2\r\n2210\r\n");
+
+    League empty;
+    empty.quiet = true;
+    empty.secondIndex = -4;
+    ASSERT_TRUE(WriteLeagueFile(Path("empty.league"), empty));
+    EXPECT_EQ(Read(Path("empty.league")), "0\r\n0\r\n-4\r\n1\r\n0\r\n0\r\n") << "flags: quiet, running, finished";
+}
+
+TEST_F(LeagueFileTest, ReadsBackEveryTextAndNumberWithCrLfOrLfAlone) {
+    League league;
+    league.entries = {Entry(PlayerPath("greedy"), "Greedy the 1st", {-78, 2, -2, 0, 2147483647, 1534}),
+                      Entry(PlayerPath("random"), "", {0, 2, 0, 0, 2, -2147483647 - 1}),
+                      Entry(PlayerPath("greedy"), std::string(299, 'n'), {1, 2, 3, 4, 5, 6})};
+    league.firstIndex = -7;
+    league.secondIndex = 12;
+    league.quiet = true;
+    ASSERT_TRUE(WriteLeagueFile(Path("a.league"), league));
+    std::string lfOnly = Read(Path("a.league"));
+    for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+
+    for (const std::string& path : {Path("a.league"), Write("lf.league", lfOnly)}) {
+        League read;
+        read.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
+        read.finished = true;
+        const LeagueFileResult result = ReadLeagueFile(path, read);
+        EXPECT_TRUE(result.opened && result.complete) << result.problem;
+        EXPECT_TRUE(result.unloadedLibraries.empty());
+        std::vector<std::string> expected = Describe(league);
+        for (std::size_t i = 1; i < expected.size(); ++i) expected[i] += " playable";
+        EXPECT_EQ(Describe(read), expected);
+    }
+}
+
+TEST_F(LeagueFileTest, ReportsEachLibraryThatCannotBeLoadedInEntryOrder) {
+    const std::string content = "3\n0\n0\n0\n0\n0\n" + Path("gone.so") + "\nGone\n1\n2\n3\n4\n5\n6\n" +
+                                PlayerPath("nomakemove") + "\nNo move\n0\n0\n0\n0\n0\n0\n" +
+                                "/nowhere/else.so\nElse\n7\n8\n9\n10\n11\n12\n";
+    League league;
+    const LeagueFileResult result = ReadLeagueFile(Write("m.league", content), league);
+    EXPECT_TRUE(result.complete);
+    EXPECT_THAT(result.unloadedLibraries, ElementsAre("Library " + Path("gone.so") + " could not be loaded!",
+                                                      "Library /nowhere/else.so could not be loaded!"));
+    EXPECT_THAT(Describe(league), ElementsAre("0 0 q0 r0 f0", Path("gone.so") + "|Gone|1 2 3 4 5 6",
+                                              PlayerPath("nomakemove") + "|No move|0 0 0 0 0 0",
+                                              "/nowhere/else.so|Else|7 8 9 10 11 12"));
+    EXPECT_TRUE(league.entries[1].library) << "loaded without a message, but never to be played";
+}
+
+// Reading stops at the first bad value: what was read before stays, later
+// values keep their previous ones, and an entry cut short is not added.
+TEST_F(LeagueFileTest, StopsAtTheFirstBadValue) {
+    const std::string entry = "/p.so\nP\n1\n2\n3\n4\n5\n6\n";
+    const std::string name300 = std::string(300, 'x');
+    struct Case {
+        std::string content;
+        std::string state;  // cursor and flags as Describe writes them
+        std::size_t entries;
+        const char* problem;
+    };
+    // The league read into starts as "-1 -1 q1 r1 f1".
+    const Case cases[] = {
+        {"", "-1 -1 q1 r1 f1", 0, "line 1"},
+        {"two\n", "-1 -1 q1 r1 f1", 0, "line 1: number of entries 'two'"},
+        {"1\n4\n99999999999\n", "4 -1 q1 r1 f1", 0, "line 3"},
+        {"1\n4\n5\n0\n2\n0\n", "4 5 q0 r1 f1", 0, "line 5: running must be 0 or 1, not '2'"},
+        {"1\n4\n5\n0\n01\n0\n", "4 5 q0 r1 f1", 0, "line 5"},
+        {"1\n4\n5\n0\n0\n", "4 5 q0 r0 f1", 0, "line 6"},
+        {"2\n0\n1\n0\n1\n0\n" + entry, "0 1 q0 r1 f0", 1, "the file ends"},
+        {"2\n0\n1\n0\n1\n0\n" + entry + "/q.so\nQ\n1\n2\n3\n", "0 1 q0 r1 f0", 1, "the file ends before the draw"},
+        {"1\n0\n1\n0\n1\n0\n/q.so\nQ\n1\n2\n3x\n4\n5\n6\n", "0 1 q0 r1 f0", 0, "line 11: won '3x'"},
+        {"1\n0\n1\n0\n1\n0\n/q.so\n" + name300 + "\n1\n2\n3\n4\n5\n6\n", "0 1 q0 r1 f0", 0, "longer than 299"},
+        {"1\n0\n1\n0\n1\n0 /q.so\nQ\n1\n2\n3\n4\n5\n6\n", "0 1 q0 r1 f0", 0, "line 6"},
+        {"1\n0\n1\n0\n1\n0\n/q.so", "0 1 q0 r1 f0", 0, "inside the library path"},
+        {std::string("1\n0\n1\n0\n1\n\0\n", 12), "0 1 q0 r1 f1", 0, "line 6"},
+    };
+    for (const Case& c : cases) {
+        League league;
+        league.firstIndex = league.secondIndex = -1;
+        league.quiet = league.running = league.finished = true;
+        league.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
+        const LeagueFileResult result = ReadLeagueFile(Write("bad.league", c.content), league);
+        EXPECT_TRUE(result.opened);
+        EXPECT_FALSE(result.complete) << c.content;
+        EXPECT_THAT(result.problem, ::testing::HasSubstr(c.problem)) << c.content;
+        EXPECT_EQ(Describe(league)[0], c.state) << c.content;
+        EXPECT_EQ(league.entries.size(), c.entries) << c.content;
+        EXPECT_EQ(result.unloadedLibraries.size(), c.entries) << "only entries read are loaded";
+    }
+}
+
+TEST_F(LeagueFileTest, ANameTooLongToReadIsWrittenAllTheSame) {
+    League league;
+    league.entries = {Entry("/p.so", std::string(300, 'n'), {0, 0, 0, 0, 0, 0})};
+    ASSERT_TRUE(WriteLeagueFile(Path("long.league"), league));
+    EXPECT_THAT(Read(Path("long.league")), ::testing::HasSubstr("\r\n" + std::string(300, 'n') + "\r\n"));
+    League read;
+    EXPECT_FALSE(ReadLeagueFile(Path("long.league"), read).complete);
+    EXPECT_TRUE(read.entries.empty());
+}
+
+TEST_F(LeagueFileTest, AFileThatCannotBeReadLeavesAnEmptyLeagueWithItsFlags) {
+    for (const std::string& path : {Path("absent.league"), folder_}) {
+        League league;
+        league.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
+        league.firstIndex = 3;
+        league.running = true;
+        const LeagueFileResult result = ReadLeagueFile(path, league);
+        EXPECT_FALSE(result.opened);
+        EXPECT_TRUE(league.entries.empty());
+        EXPECT_EQ(Describe(league)[0], "3 0 q0 r1 f0");
+    }
+}
+
+TEST_F(LeagueFileTest, AFailedWriteReportsFailure) {
+    League league;
+    league.entries = {Entry("/p.so", "P", {0, 0, 0, 0, 0, 0})};
+    EXPECT_FALSE(WriteLeagueFile(Path("no/such/folder.league"), league));
+    EXPECT_FALSE(WriteLeagueFile(folder_, league)) << "a folder is never replaced";
+    EXPECT_TRUE(std::ifstream(folder_ + "/.").good());
+}
+
+}  // namespace
+}  // namespace dolmaro
