@@ -1,5 +1,6 @@
 // The match record file: its exact bytes, and reading it back as a position.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -59,7 +60,7 @@ TEST(MatchRecord, MovesFollowTheStartPositionAndReadBackAsAPosition) {
 TEST(MatchRecord, FailedWriteLeavesTheOldFile) {
     RecordingHost host;
     Referee referee(host);
-    const std::string path = ::testing::TempDir() + "record.position";
+    const std::string path = ::testing::TempDir() + "record_" + std::to_string(getpid()) + ".position";
     { std::ofstream(path) << "old"; }
     EXPECT_TRUE(WriteMatchRecordFile(path, referee.match, referee.players));
     std::ifstream in(path);

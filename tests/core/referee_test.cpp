@@ -2,6 +2,7 @@
 // tick and whole matches between sample players loaded from their libraries.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -97,7 +98,7 @@ TEST(MatchStart, DefaultsAndReset) {
 
 class RecorderLog {
 public:
-    RecorderLog() : path_(::testing::TempDir() + "recorder_" + std::to_string(counter_++) + ".log") {
+    RecorderLog() : path_(::testing::TempDir() + "recorder_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".log") {
         std::remove(path_.c_str());
         setenv("DOLMARO_RECORDER_LOG", path_.c_str(), 1);
     }

@@ -3,6 +3,7 @@
 // other tests lean on (AlphaBeta's text, Random's seed, Recorder's log).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <gmock/gmock.h>
 
 #include <array>
@@ -151,7 +152,7 @@ TEST(SamplePlayers, RandomRepeatsItsMovesForTheSameSeed) {
 }
 
 TEST(SamplePlayers, RecorderLogsEveryCallInOrder) {
-    const std::string log = ::testing::TempDir() + "recorder_calls.log";
+    const std::string log = ::testing::TempDir() + "recorder_calls_" + std::to_string(getpid()) + ".log";
     std::remove(log.c_str());
     setenv("DOLMARO_RECORDER_LOG", log.c_str(), 1);
     {
