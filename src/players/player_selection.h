@@ -1,0 +1,41 @@
+// The player selection's work on the player table, without a window: the
+// dialog that lets the user choose a person or a player library for each
+// colour drives one PlayerSelection for each of its showings.
+#pragma once
+
+#include <string>
+
+#include "players/player_library.h"
+
+namespace dolmaro {
+
+class PlayerSelection {
+public:
+    // Opening the selection: every artificial side lets its library go, both
+    // sides become artificial and not yet set, named "Player 1" and "Player 2".
+    explicit PlayerSelection(PlayerSlots& players);
+
+    // A library chosen for the side in `slot` (0 RED, 1 GREEN).  The side's
+    // old library is released before the new one is loaded.  An accepted
+    // player sets the side and gives it the player's name; a library that
+    // loads but is not a player stays held by the slot, the side unset.
+    // Returns "" when the library was accepted, else why not (the loader's
+    // reason, or the missing exports).
+    std::string ChooseLibrary(int slot, const std::string& path);
+
+    // The side's "Human" box: a person plays it when checked.  Nothing is
+    // loaded or released and the name stays.
+    void SetHuman(int slot, bool human);
+
+    // OK is allowed when no artificial side is left without an accepted player.
+    bool PlayersSet() const;
+
+    bool IsSet(int slot) const { return playerSet_[slot]; }
+    const PlayerSlot& Slot(int slot) const { return players_[slot]; }
+
+private:
+    PlayerSlots& players_;
+    bool playerSet_[2] = {false, false};
+};
+
+}  // namespace dolmaro

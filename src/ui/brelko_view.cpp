@@ -1,0 +1,187 @@
+#include "ui/brelko_view.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QResizeEvent>
+#include <iostream>
+
+#include "files/match_record.h"
+#include "files/position_file.h"
+#include "ui/file_chooser.h"
+#include "ui/message_box.h"
+#include "ui/options_dialog.h"
+#include "ui/play_league_dialog.h"
+#include "ui/select_players_dialog.h"
+#include "ui/show_moves_dialog.h"
+
+namespace dolmaro::ui {
+
+namespace {
+
+// The play timer's period in milliseconds.
+constexpr int kTimerPeriodMs = 5;
+
+// Texts are drawn in one fixed small font: the application's family at 11
+// pixels, whose line height (13 pixels) fits the 13-pixel spacing of the
+// evaluation lines, without antialiasing, so every text pixel has exactly
+// the text's colour.
+QFont DisplayFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& filter, const QString& suffix,
+                                            QFileDialog::AcceptMode mode) {
+    const QString caption = mode == QFileDialog::AcceptSave ? QStringLiteral("Save As") : QStringLiteral("Open");
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, QString(), filter);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setDefaultSuffix(suffix);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    return dialog;  // a save dialog asks before it replaces a file (Qt's default)
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+CbrelkoView::CbrelkoView(QWidget* parent)
+    : QWidget(parent),
+      font_(DisplayFont()),
+      discColours_{QColor(255, 0, 0), QColor(0, 255, 0), QColor(255, 255, 255)},
+      discPens_{QPen(Qt::white, 0), QPen(Qt::black, 0)},
+      discBrushes_{QBrush(discColours_[0]), QBrush(discColours_[1]), QBrush(discColours_[2])},
+      windowColour_(palette().color(QPalette::Base)),
+      positionDialog_(MakeFileDialog(this, QStringLiteral("Position files (*.position)"), QStringLiteral("position"),
+                                     QFileDialog::AcceptOpen)),
+      recordDialog_(MakeFileDialog(this, QStringLiteral("Position files (*.position)"), QStringLiteral("position"),
+                                   QFileDialog::AcceptSave)),
+      libraryDialog_(
+          MakeFileDialog(this, QStringLiteral("Player library (*.so)"), QStringLiteral("so"), QFileDialog::AcceptOpen)),
+      optionsDialog_(std::make_unique<OptionsDialog>(this)),
+      movesDialog_(std::make_unique<ShowMovesDialog>(this)),
+      leagueDialog_(std::make_unique<PlayLeagueDialog>(this)),
+      referee_(*this) {
+    setMouseTracking(true);  // the hover disc follows the pointer without a button held
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    timer_.setInterval(kTimerPeriodMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { referee_.TimerTick(); });
+    connect(leagueDialog_.get(), &PlayLeagueDialog::statusMessage, this, &CbrelkoView::statusMessage);
+    ResizeSurface(size());
+}
+
+CbrelkoView::~CbrelkoView() = default;
+
+void CbrelkoView::resizeEvent(QResizeEvent* event) { ResizeSurface(event->size()); }
+
+// --- The referee's host --------------------------------------------------
+
+void CbrelkoView::ShowMessage(const std::string& text) { ShowMessageBox(this, QString::fromStdString(text)); }
+
+bool CbrelkoView::ShowLeagueDialog() {
+    leagueDialog_->setLeague(&referee_.league);
+    return leagueDialog_->exec() == QDialog::Accepted;
+}
+
+// Starting the timer while it runs only restarts its period.
+void CbrelkoView::StartTimer() { timer_.start(); }
+
+void CbrelkoView::StopTimer() { timer_.stop(); }
+
+// --- Commands ------------------------------------------------------------
+
+// Play rests while the players are being chosen: the dialog releases the
+// libraries of the artificial sides as it opens, so the timer is stopped
+// first and only a new match (on OK) starts it again.  After Cancel play
+// stays paused; "Continue" resumes it, and a side then marked artificial
+// without an accepted player is never called: its turn waits (in a league it
+// forfeits).  No entry point of a released library is ever reached.
+void CbrelkoView::OnSelectNewPlayers() {
+    StopTimer();
+    SelectPlayersDialog dialog(referee_.players, *libraryDialog_, this);
+    connect(&dialog, &SelectPlayersDialog::libraryRefused, this, &CbrelkoView::ReportProblem);
+    if (dialog.exec() != QDialog::Accepted) return;
+    referee_.StartNewMatch();
+}
+
+void CbrelkoView::OnOpenPosition() {
+    const QString path = ChooseFile(*positionDialog_);
+    if (path.isEmpty()) return;
+    positionPath_ = path;
+    ReadPositionAndRepaint(path);
+}
+
+// Before any position file was chosen this does nothing at all.
+void CbrelkoView::OnReloadPosition() {
+    if (positionPath_.isEmpty()) return;
+    ReadPositionAndRepaint(positionPath_);
+    if (referee_.SideToMoveIsArtificial()) PlayTurnWithTimerHeld();
+}
+
+// A file that cannot be opened reads nothing; the view is redrawn all the same.
+void CbrelkoView::ReadPositionAndRepaint(const QString& path) {
+    ReadPositionFile(LocalPath(path), referee_.match.board, referee_.match.sideToMove);
+    RepaintAll();
+}
+
+// The record is written to a temporary file and renamed over the chosen one,
+// so a failed save leaves no half-written file; the failure shows in the
+// status bar.
+void CbrelkoView::OnSaveMatchMoves() {
+    const QString path = ChooseFile(*recordDialog_);
+    if (path.isEmpty()) return;
+    if (!WriteMatchRecordFile(LocalPath(path), referee_.match, referee_.players)) {
+        ReportProblem(QStringLiteral("%1: the match moves could not be written").arg(path));
+    }
+}
+
+void CbrelkoView::OnContinue() { StartTimer(); }
+
+void CbrelkoView::OnPause() { StopTimer(); }
+
+void CbrelkoView::OnPlaySingleMove() { PlayTurnWithTimerHeld(); }
+
+void CbrelkoView::PlayTurnWithTimerHeld() {
+    const bool wasRunning = timer_.isActive();
+    timer_.stop();
+    referee_.PlayTurn();
+    if (wasRunning) timer_.start();
+}
+
+// Evaluation texts on and depth 1, then the three dialogs in turn; cancelling
+// one does not stop the next.
+void CbrelkoView::OnStartTesting() {
+    referee_.match.noEvalText = false;
+    referee_.match.searchDepth = 1;
+    OnOptions();
+    OnSelectNewPlayers();
+    OnOpenPosition();
+}
+
+void CbrelkoView::OnOptions() {
+    OptionsDialog& dialog = *optionsDialog_;
+    MatchState& match = referee_.match;
+    dialog.optionDepth = match.searchDepth;
+    dialog.optionNoEvalText = match.noEvalText;
+    if (dialog.exec() != QDialog::Accepted) return;
+    referee_.ChangeSearchDepth(dialog.optionDepth);
+    match.fourRoundMatches = dialog.optionFourRounds;
+    match.noEvalText = dialog.optionNoEvalText;
+}
+
+void CbrelkoView::OnShowMoves() {
+    movesDialog_->moveSource = &referee_.match;
+    movesDialog_->exec();
+}
+
+void CbrelkoView::OnPlayLeague() { referee_.PlayLeagueCommand(); }
+
+void CbrelkoView::ReportProblem(const QString& reason) {
+    std::cerr << reason.toStdString() << '\n';
+    emit statusMessage(reason);
+}
+
+}  // namespace dolmaro::ui
