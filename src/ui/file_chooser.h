@@ -3,12 +3,18 @@
 // replace the dialog by a handler that answers with a path (or "" for Cancel).
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <functional>
-
-class QFileDialog;
+#include <memory>
 
 namespace dolmaro::ui {
+
+// A file dialog of the program: caption "Open" or "Save As", one filter such
+// as "League (*.league)", the suffix added to a name typed without one.  A
+// save dialog asks before it replaces a file.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& filter, const QString& suffix,
+                                            QFileDialog::AcceptMode mode);
 
 // Shows the dialog modally; the chosen path, or "" when it was cancelled.
 QString ChooseFile(QFileDialog& dialog);

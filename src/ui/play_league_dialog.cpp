@@ -32,15 +32,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, int
     return button;
 }
 
-QFileDialog* MakeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode, const char* filter,
-                            const char* suffix) {
-    auto* dialog = new QFileDialog(parent);
+// A file dialog kept for the dialog's life, named for the tests.
+std::unique_ptr<QFileDialog> MakeNamedFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode,
+                                                 const char* filter, const char* suffix) {
+    auto dialog = MakeFileDialog(parent, QString::fromLatin1(filter), QString::fromLatin1(suffix), mode);
     dialog->setObjectName(QString::fromLatin1(name));
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setNameFilter(QString::fromLatin1(filter));
-    dialog->setDefaultSuffix(QString::fromLatin1(suffix));
-    return dialog;  // a save dialog asks before overwriting a file unless told not to
+    return dialog;
 }
 
 }  // namespace
@@ -55,9 +52,9 @@ struct PlayLeagueDialog::Controls {
     QTreeWidget* table;
     QPushButton* closeLeague;
     // Kept for the dialog's life, so that each remembers its last folder and file.
-    QFileDialog* libraryDialog;
-    QFileDialog* leagueOpenDialog;
-    QFileDialog* leagueSaveDialog;
+    std::unique_ptr<QFileDialog> libraryDialog;
+    std::unique_ptr<QFileDialog> leagueOpenDialog;
+    std::unique_ptr<QFileDialog> leagueSaveDialog;
 };
 
 PlayLeagueDialog::PlayLeagueDialog(QWidget* parent) : QDialog(parent), controls_(new Controls) {
@@ -100,11 +97,11 @@ PlayLeagueDialog::PlayLeagueDialog(QWidget* parent) : QDialog(parent), controls_
     c.table->setSelectionMode(QAbstractItemView::SingleSelection);
     c.table->setAllColumnsShowFocus(true);
 
-    c.libraryDialog = MakeFileDialog(this, "libraryFileDialog", QFileDialog::AcceptOpen, "Player library (*.so)", "so");
+    c.libraryDialog = MakeNamedFileDialog(this, "libraryFileDialog", QFileDialog::AcceptOpen, "Player library (*.so)", "so");
     c.leagueOpenDialog =
-        MakeFileDialog(this, "leagueOpenFileDialog", QFileDialog::AcceptOpen, "League (*.league)", "league");
+        MakeNamedFileDialog(this, "leagueOpenFileDialog", QFileDialog::AcceptOpen, "League (*.league)", "league");
     c.leagueSaveDialog =
-        MakeFileDialog(this, "leagueSaveFileDialog", QFileDialog::AcceptSave, "League (*.league)", "league");
+        MakeNamedFileDialog(this, "leagueSaveFileDialog", QFileDialog::AcceptSave, "League (*.league)", "league");
 
     connect(c.addPlayer, &QPushButton::clicked, this, &PlayLeagueDialog::AddPlayer);
     connect(c.removePlayer, &QPushButton::clicked, this, &PlayLeagueDialog::RemovePlayer);
