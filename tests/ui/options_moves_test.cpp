@@ -18,12 +18,6 @@ using namespace dolmaro::ui::testing;
 
 namespace {
 
-QStringList ReadLog(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 void Options(Program& program, const std::function<void(OptionsDialog&)>& steps) {
     const bool driven = DriveDialog([&] { program.Key(Qt::Key_F10); },
                                     [&](QDialog& dialog) {
@@ -47,8 +41,7 @@ class OptionsMovesTest : public QObject {
 private slots:
     void initTestCase() {
         UseTemporarySettings(dir_);
-        logPath_ = dir_.filePath(QStringLiteral("recorder.log"));
-        qputenv("DOLMARO_RECORDER_LOG", QFile::encodeName(logPath_));
+        logPath_ = UseRecorderLog(dir_);
     }
 
     void init() { QFile::remove(logPath_); }

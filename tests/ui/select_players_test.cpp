@@ -23,12 +23,6 @@ bool Loaded(const QString& path) {
     return handle != nullptr;
 }
 
-QStringList ReadLog(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 }  // namespace
 
 class SelectPlayersTest : public QObject {
@@ -37,8 +31,7 @@ class SelectPlayersTest : public QObject {
 private slots:
     void initTestCase() {
         UseTemporarySettings(dir_);
-        logPath_ = dir_.filePath(QStringLiteral("recorder.log"));
-        qputenv("DOLMARO_RECORDER_LOG", QFile::encodeName(logPath_));
+        logPath_ = UseRecorderLog(dir_);
     }
 
     void init() { QFile::remove(logPath_); }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
@@ -31,6 +32,21 @@ inline QString PlayerPath(const char* name) { return QStringLiteral(DOLMARO_PLAY
 // Keeps the program's settings (the recent-file list) out of the user's own:
 // call before anything reads them.
 inline void UseTemporarySettings(const QTemporaryDir& dir) { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
+
+// The recorder player's call log, in a temporary folder: the path is handed
+// to the player through its environment variable.
+inline QString UseRecorderLog(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("recorder.log"));
+    qputenv("DOLMARO_RECORDER_LOG", QFile::encodeName(path));
+    return path;
+}
+
+// The lines of the recorder's log.
+inline QStringList ReadLog(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 // Records every message box instead of showing it.
 class MessageRecorder {
