@@ -4,6 +4,8 @@
 #   docs/screenshot.png              the board after six moves, RED to move,
 #                                    its legal squares marked, one hovered
 #   docs/options_dialog.png          the options, "No eval text" cleared
+#   docs/league_dialog.png           a league of four sample players, played
+#                                    headless first, loaded into the dialog
 #   docs/select_players_dialog.png   two sample players chosen
 #   docs/bot_match.png               their first game over, with its result
 #                                    box, moves and evaluation texts
@@ -35,8 +37,15 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
+# A league of four sample players, played headless, for the league dialog.
+"$(dirname "$program")/dolmaro-cli" league "$players/alphabeta.so" "$players/greedy.so" "$players/random.so" \
+  "$players/minimal.so" --depth 2 --save "$settings/demo.league" >/dev/null
+# The headless league saves itself quiet; the window's match later on is to
+# show its result boxes, so the file's quiet line (the fourth) is cleared.
+sed -i '4s/^1/0/' "$settings/demo.league"
+
 # A fresh settings folder, so the recent-file list of the user stays untouched.
-XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>&1 &
+XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>"${DOLMARO_SCREENSHOT_LOG:-/dev/null}" &
 app=$!
 window=$(xdotool search --sync --name 'Untitled - Dolmaro' | head -1)
 xdotool windowmove --sync "$window" 0 0
@@ -86,24 +95,45 @@ xdotool mousemove --window "$options" 110 50 click 1; sleep 0.2
 shoot "$options" options_dialog.png
 key Return
 
-# Select new players (Ctrl+N): a sample player for each side, then OK.
-choose() {
-  xdotool mousemove --window "$selection" 240 "$1" click 1
+# Types a path into the file dialog that has just opened, and confirms it.
+open_file() {
   local chooser
   chooser=$(xdotool search --sync --onlyvisible --name '^Open$' | head -1)
   sleep 0.4
   xdotool windowfocus --sync "$chooser"
-  xdotool type --delay 5 "$2"; sleep 0.2
+  xdotool type --delay 5 "$1"; sleep 0.2
   # Return may first close the completion list; press it until the dialog goes.
   for _ in 1 2 3; do
     xdotool search --onlyvisible --name '^Open$' >/dev/null || break
     xdotool windowfocus --sync "$chooser"
     key Return
   done
-  # A click on an empty spot of the selection: it closes the file name
-  # completion list that the file dialog may have left open.
-  xdotool mousemove --window "$selection" 30 100 click 1; sleep 0.2
-  xdotool windowfocus --sync "$selection"
+}
+
+# A click on an empty spot of a dialog: it closes the file name completion
+# list that the file dialog may have left open.
+dismiss_completion() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.2
+  xdotool windowfocus --sync "$1"
+}
+
+# Play league (Ctrl+L): "Load league" (the third button from the focused
+# "Add player"), the saved league, then Escape.
+xdotool windowfocus --sync "$window"
+key ctrl+l
+league=$(dialog)
+sleep 0.3
+key Tab Tab space
+open_file "$settings/demo.league"
+dismiss_completion "$league" 400 300   # an empty part of the table
+shoot "$league" league_dialog.png
+key Escape
+
+# Select new players (Ctrl+N): a sample player for each side, then OK.
+choose() {
+  xdotool mousemove --window "$selection" 240 "$1" click 1
+  open_file "$2"
+  dismiss_completion "$selection" 30 100
 }
 xdotool windowfocus --sync "$window"   # without a window manager the focus is ours to give
 key ctrl+n
