@@ -288,7 +288,11 @@ void Referee::PlayLeagueCommand() {
     if (stepDue && league.running) StartNextLeagueMatch();
 }
 
+// A match of players chosen by hand.  Started while a league match is being
+// played, it takes that match's place: nothing of either goes into the league
+// table, and when it ends a running league goes on with its next pair.
 void Referee::StartNewMatch() {
+    league.matchInPlay = false;
     ResetMatch();
     StartRound(0);
     host_.RepaintAll();

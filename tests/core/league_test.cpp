@@ -375,6 +375,23 @@ TEST(PlayLeagueCommand, AMatchEndingBehindItsDialogCountsAndTheScheduleGoesOnAft
     for (const Row& row : run.host.showings.back().table) EXPECT_EQ(row.played, 4) << row;
 }
 
+TEST(PlayLeagueCommand, AMatchOfPlayersChosenByHandDuringALeagueIsNotRecorded) {
+    LeagueRun run;
+    for (int i = 0; i < 3; ++i) run.Add(kPlayers[i]);
+    run.referee.league.quiet = true;
+    run.referee.PlayLeagueCommand();  // match (0,1) starts
+    for (int i = 0; i < 10; ++i) run.referee.TimerTick();
+    SeatPlayer(run.referee, RED, "greedy");  // the player selection, confirmed
+    SeatPlayer(run.referee, GREEN, "greedy");
+    run.referee.StartNewMatch();
+    run.Tick();
+    const std::vector<Row>& table = run.host.showings.back().table;
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].played + table[1].played + table[2].played, 2 * 2 * 2)
+        << "only the league's matches (0,2) and (1,2) count";
+    EXPECT_EQ(table[2].played, 4);
+}
+
 TEST(PlayLeagueCommand, CancelRestoresRunning) {
     for (bool running : {false, true}) {
         LeagueRun run;
