@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "files/safe_write.h"
+#include "files/file_io.h"
 
 namespace dolmaro {
 

@@ -1,10 +1,12 @@
 #include "files/position_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <istream>
 #include <limits>
 #include <optional>
+#include <sstream>
+
+#include "files/file_io.h"
 
 namespace dolmaro {
 namespace {
@@ -60,8 +62,9 @@ int ReadPosition(std::istream& in, Board& board, Colour& sideToMove) {
 }
 
 int ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
+    const std::optional<std::string> content = ReadWholeFile(path);
+    if (!content) return -1;
+    std::istringstream in(*content);
     return ReadPosition(in, board, sideToMove);
 }
 

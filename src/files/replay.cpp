@@ -1,11 +1,9 @@
 #include "files/replay.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
+#include "files/file_io.h"
 #include "rules/bitboard_kernels.h"
 
 namespace dolmaro {
@@ -147,23 +145,10 @@ GameFile ParseTranscript(std::string_view text) {
 
 GameFile ReadGameFile(const std::string& path) {
     GameFile file;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        file.error = "is a folder, not a file";
-        return file;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        file.error = "cannot open file";
-        return file;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        file.error = "cannot read file";
-        return file;
-    }
-    if (EndsWithWtb(path) || HasWthorShape(bytes)) return ParseWthor(bytes);
-    return ParseTranscript(bytes);
+    const std::optional<std::string> bytes = ReadWholeFile(path, &file.error);
+    if (!bytes) return file;
+    if (EndsWithWtb(path) || HasWthorShape(*bytes)) return ParseWthor(*bytes);
+    return ParseTranscript(*bytes);
 }
 
 ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {

@@ -9,23 +9,13 @@
 #include <ostream>
 #include <string_view>
 
-#include "files/safe_write.h"
+#include "files/file_io.h"
 
 namespace dolmaro {
 
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return content;
-}
 
 // Reads the values of a league file one by one.  Each Read... returns false
 // at the first bad value and leaves the reason in problem().
@@ -149,9 +139,10 @@ bool WriteLeagueFile(const std::string& path, const League& league) {
 LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
     league.DropEntries();
     LeagueFileResult result;
-    const std::optional<std::string> content = ReadWholeFile(path);
+    std::string reason;
+    const std::optional<std::string> content = ReadWholeFile(path, &reason);
     if (!content) {
-        result.problem = "cannot be read";
+        result.problem = reason;
         return result;
     }
     result.opened = true;
