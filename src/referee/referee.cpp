@@ -95,15 +95,20 @@ void Referee::PlayTurn() {
 
 // Asks the slot's player for its move, timing only the MakeMove call, and
 // collects its evaluation text.  A side marked artificial that holds no
-// accepted player cannot be asked: in a league it forfeits the game, which is
-// then scored like any other; outside a league its turn waits, as a person's
-// does until a click, so that nothing of a released library is ever called.
+// accepted player cannot be asked: in a league match (an entry whose library
+// is missing or lacks a required export) it forfeits the game, which is then
+// scored like any other, and when its opponent cannot be asked either the
+// game is drawn rather than won by whoever happens not to be on move;
+// outside a league match its turn waits, as a person's does until a click,
+// so that nothing of a released library is ever called.
 bool Referee::AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move) {
     const PlayerEntryPoints* player = slot.player();
     if (player == nullptr) {
-        if (league.InProgress()) {
+        if (league.matchInPlay) {
+            const PlayerSlot& opponent = players[1 - ColourSlot(match.sideToMove)];
+            const bool opponentCanPlay = !opponent.artificial || opponent.player() != nullptr;
             host_.HideLegalMarks();
-            Forfeit();
+            Forfeit(opponentCanPlay ? static_cast<Colour>(-match.sideToMove) : EMPTY);
             host_.RedrawChangedSquares();
             UpdateShownBoard(match);
         }
@@ -133,13 +138,13 @@ void Referee::ExecuteMove(MoveCoord square) {
         return;
     }
     if (!league.quiet) host_.ShowMessage("Wrong move, artificial player lost the game!");
-    Forfeit();
+    Forfeit(static_cast<Colour>(-match.sideToMove));
 }
 
-// The side to move loses the game: the board is filled with the opponent's
-// discs, so the game is scored 0 : 64.
-void Referee::Forfeit() {
-    match.board.fill(static_cast<Colour>(-match.sideToMove));
+// The game ends at once with the board filled with the winner's discs, so it
+// is scored 64 : 0; filled with EMPTY it is a draw.
+void Referee::Forfeit(Colour winner) {
+    match.board.fill(winner);
     match.gameOver = true;
 }
 
@@ -292,12 +297,14 @@ void Referee::PlayLeagueCommand() {
 // played, it takes that match's place: nothing of either goes into the league
 // table, and when it ends a running league goes on with its next pair.
 void Referee::StartNewMatch() {
-    league.matchInPlay = false;
+    LeaveLeagueMatch();
     ResetMatch();
     StartRound(0);
     host_.RepaintAll();
     host_.StartTimer();
 }
+
+void Referee::LeaveLeagueMatch() { league.matchInPlay = false; }
 
 void Referee::RecordHumanClick(MoveCoord square) {
     const int s = ColourSlot(match.sideToMove);

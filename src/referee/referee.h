@@ -48,6 +48,9 @@ public:
     // A new match between the players now in the slots: reset, lay out round
     // 0, repaint and start the timer.
     void StartNewMatch();
+    // The match on the board stops being a league match: nothing more of it
+    // goes into the league table (the players are being chosen anew).
+    void LeaveLeagueMatch();
     // A click of a person on the board: kept as the pending move of the side
     // to move unless that side is artificial or already has one.
     void RecordHumanClick(MoveCoord square);
@@ -62,7 +65,7 @@ public:
 
 private:
     void InitPlayers();
-    void Forfeit();
+    void Forfeit(Colour winner);
     void StartHumanClockIfToMove();
     void ScoreFinishedGame();
     void EndMatch();

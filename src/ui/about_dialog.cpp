@@ -18,7 +18,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     PlaceTextControl(text, 40, 10, 119, 8);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
-    PlaceTextControl(ok, 178, 7, 50, 14);
+    PlaceTextControl(ok, 178, 7, 50, 16);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -87,9 +87,12 @@ void CbrelkoView::StopTimer() { timer_.stop(); }
 // first and only a new match (on OK) starts it again.  After Cancel play
 // stays paused; "Continue" resumes it, and a side then marked artificial
 // without an accepted player is never called: its turn waits (in a league it
-// forfeits).  No entry point of a released library is ever reached.
+// forfeits).  No entry point of a released library is ever reached.  A
+// league match on the board stops being one: its players are being replaced,
+// so nothing more of it goes into the league table.
 void CbrelkoView::OnSelectNewPlayers() {
     StopTimer();
+    referee_.LeaveLeagueMatch();
     SelectPlayersDialog dialog(referee_.players, *libraryDialog_, this);
     connect(&dialog, &SelectPlayersDialog::libraryRefused, this, &CbrelkoView::ReportProblem);
     if (dialog.exec() != QDialog::Accepted) return;

@@ -200,7 +200,7 @@ void CbrelkoView::DrawText(QPainter& painter, int x, int y, const QString& text,
     const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
     painter.fillRect(box, Qt::white);
     painter.setPen(colour);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine, text);
 }
 
 void CbrelkoView::paintEvent(QPaintEvent*) {

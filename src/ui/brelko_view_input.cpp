@@ -22,6 +22,10 @@ void CbrelkoView::mousePressEvent(QMouseEvent* event) {
     referee_.RecordHumanClick(PointToSquare(event->position().toPoint()));
 }
 
+// The second press of a double click is no click of its own: a person who
+// double-clicks a square means one move, not a second one for the opponent.
+void CbrelkoView::mouseDoubleClickEvent(QMouseEvent*) {}
+
 void CbrelkoView::mouseMoveEvent(QMouseEvent* event) {
     MatchState& match = referee_.match;
     const int s = ColourSlot(match.sideToMove);
@@ -64,6 +68,9 @@ void CbrelkoView::ShowLegalMarks() {
         }
     });
     legalMarksShown_ = true;
+    // An artificial player thinks right after this, holding the thread: its
+    // legal squares are put on the screen now, not at the next paint.
+    if (referee_.SideToMoveIsArtificial()) repaint(boardLeft, boardTop, boardWidth + 1, boardHeight + 1);
 }
 
 void CbrelkoView::HideLegalMarks() {

@@ -1,7 +1,6 @@
 #include "ui/options_dialog.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,17 +36,6 @@ SpinArrows::SpinArrows(QWidget* parent)
     layout->addWidget(down_);
     connect(up_, &QToolButton::clicked, this, [this] { emit stepped(-1); });
     connect(down_, &QToolButton::clicked, this, [this] { emit stepped(+1); });
-}
-
-// The arrow keys work the arrows while they have the focus.
-void SpinArrows::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Up) {
-        emit stepped(-1);
-    } else if (event->key() == Qt::Key_Down) {
-        emit stepped(+1);
-    } else {
-        QWidget::keyPressEvent(event);
-    }
 }
 
 OptionsDialog::OptionsDialog(QWidget* parent) : QDialog(parent) {

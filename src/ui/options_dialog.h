@@ -26,9 +26,6 @@ public:
 signals:
     void stepped(int delta);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     QToolButton* up_;
     QToolButton* down_;

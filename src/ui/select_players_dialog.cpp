@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "ui/dialog_units.h"
 #include "ui/file_chooser.h"
@@ -54,6 +55,13 @@ void SelectPlayersDialog::ChooseLibrary(int slot) {
     const std::string reason = selection_.ChooseLibrary(slot, QFile::encodeName(path).toStdString());
     if (!reason.empty()) emit libraryRefused(QString::fromStdString(reason));
     playerButtons_[slot]->setText(ButtonText(selection_.Slot(slot).name));
+}
+
+// The focus starts on the first tab stop, RED's player button (a dialog
+// would otherwise hand it to the default button).
+void SelectPlayersDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) playerButtons_[0]->setFocus(Qt::OtherFocusReason);
 }
 
 void SelectPlayersDialog::accept() {

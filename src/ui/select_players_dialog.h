@@ -35,6 +35,9 @@ signals:
     // A chosen library was not taken as a player, and why.
     void libraryRefused(const QString& reason);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void ChooseLibrary(int slot);
 

@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "referee/match_state.h"
 #include "ui/dialog_units.h"
@@ -24,9 +25,10 @@ ShowMovesDialog::ShowMovesDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void ShowMovesDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;  // the window system showing it again, not a new opening
     FillList();
     ok_->setFocus();
-    QDialog::showEvent(event);
 }
 
 // The lines stay in the order of play: they are placed by position, never

@@ -16,6 +16,7 @@
 
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "players/player_selection.h"
 #include "recording_host.h"
 
 namespace dolmaro {
@@ -339,8 +340,9 @@ TEST(LeagueStatistics, EntriesThatCannotBeCalledForfeitEveryGameAndAreNeverCalle
 
     EXPECT_EQ(run.matches.size(), 3u);
     EXPECT_THAT(run.host.showings.back().table,
-                ElementsAre(Row{"Recorder", 4, 4, 0, 0, 256}, Row{"Missing", 4, 1, 0, 3, 64},
-                            Row{"NoMakeMove", 4, 1, 0, 3, 64}));
+                ElementsAre(Row{"Recorder", 4, 4, 0, 0, 256}, Row{"Missing", 4, 0, 2, 2, 64},
+                            Row{"NoMakeMove", 4, 0, 2, 2, 64}))
+        << "two entries that cannot be called draw their games: neither wins by the other's forfeit";
     // The recorder plays RED twice; its opponent forfeits at its first turn
     // of each game, so it is asked for one move per match.
     std::vector<std::string> calls;
@@ -390,6 +392,22 @@ TEST(PlayLeagueCommand, AMatchOfPlayersChosenByHandDuringALeagueIsNotRecorded) {
     EXPECT_EQ(table[0].played + table[1].played + table[2].played, 2 * 2 * 2)
         << "only the league's matches (0,2) and (1,2) count";
     EXPECT_EQ(table[2].played, 4);
+}
+
+TEST(PlayLeagueCommand, ChoosingPlayersDuringALeagueMatchNeverForfeitsItsEntries) {
+    // The player selection opens (its slots let their libraries go) and is
+    // cancelled; play goes on.  The match is no league match any more: its
+    // unset sides wait instead of forfeiting, and the table stays untouched.
+    LeagueRun run;
+    for (int i = 0; i < 3; ++i) run.Add(kPlayers[i]);
+    run.referee.league.quiet = true;
+    run.referee.PlayLeagueCommand();
+    for (int i = 0; i < 10; ++i) run.referee.TimerTick();
+    run.referee.LeaveLeagueMatch();
+    PlayerSelection selection(run.referee.players);
+    for (int i = 0; i < 50; ++i) run.referee.TimerTick();
+    EXPECT_FALSE(run.referee.match.gameOver);
+    for (const LeagueEntry& entry : run.referee.league.entries) EXPECT_EQ(entry.played + entry.won + entry.lost, 0);
 }
 
 TEST(PlayLeagueCommand, CancelRestoresRunning) {

@@ -166,6 +166,20 @@ private slots:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // A double click is one click: its second press records nothing for the
+    // side that is to move once the first press has been played.
+    void doubleClickIsOneMove() {
+        MessageRecorder messages;
+        Program program;
+        ClickSquare(program.view(), 3, 2);  // D3 for RED
+        program.Key(Qt::Key_S);
+        QTest::mouseDClick(&program.view(), Qt::LeftButton, Qt::NoModifier, SquareCentre(3, 2));
+        QVERIFY(!program.referee().human.humanMoveReady[1]);
+        program.Key(Qt::Key_S);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(program.match().sideToMove, GREEN);
+    }
+
     void saveMatchMoves() {
         MessageRecorder messages;
         FileAnswers files;
