@@ -1,6 +1,9 @@
 #include "cli/cli_util.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 
 namespace dolmaro::cli {
@@ -19,6 +22,11 @@ std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t m
     if (error != std::errc() || end != last || first == last) return std::nullopt;
     if (value < min || value > max) return std::nullopt;
     return value;
+}
+
+bool FolderIsWritable(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
 }
 
 }  // namespace dolmaro::cli

@@ -15,4 +15,7 @@ int Fail(const std::string& message);
 // The whole text as a decimal integer within [min, max], or nothing.
 std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t min, std::int64_t max);
 
+// The folder that would hold the file at `path` exists and may be written.
+bool FolderIsWritable(const std::string& path);
+
 }  // namespace dolmaro::cli

@@ -82,7 +82,7 @@ std::optional<LeagueOptions> ParseLeagueOptions(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (TakesValue(word)) {
-            if (i + 1 >= args.size()) return Fail(word + " needs a value"), std::nullopt;
+            if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
             if (!SetOption(options, word, args[++i])) return std::nullopt;
         } else if (word.starts_with("--")) {
             return Fail("unexpected argument '" + word + "'"), std::nullopt;
@@ -235,7 +235,11 @@ int RunLeague(const Args& args) {
     referee.match.fourRoundMatches = options->fourRounds;
     referee.match.searchDepth = options->depth;
 
-    PlayLeague(referee, host, progress, options->stopAfter);
+    // The league file is written once before the first match, so that a path
+    // that cannot be written is reported at once rather than after hours of
+    // play; a league saved then starts from its first pair when loaded.
+    host.Save(league);
+    if (!host.saveFailed) PlayLeague(referee, host, progress, options->stopAfter);
     if (host.saveFailed) return Fail("cannot write the league file '" + options->savePath + "'");
     return 0;
 }

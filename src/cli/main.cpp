@@ -21,10 +21,7 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     using namespace dolmaro::cli;
-    if (argc < 2) {
-        std::cerr << kUsage;
-        return kExitBadInput;
-    }
+    if (argc < 2) return Fail("no command given (dolmaro-cli --help lists them)");
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
     if (command == "perft") return RunPerft(args);
@@ -36,6 +33,5 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    std::cerr << kUsage;
-    return Fail("unknown command '" + command + "'");
+    return Fail("unknown command '" + command + "' (dolmaro-cli --help lists the commands)");
 }

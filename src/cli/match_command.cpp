@@ -28,7 +28,7 @@ std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
         if (word == "--quiet") {
             options.quiet = true;
         } else if (word == "--rounds" || word == "--depth" || word == "--record") {
-            if (!hasValue) return Fail(word + " needs a value"), std::nullopt;
+            if (!hasValue || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
             const std::string& value = args[++i];
             if (word == "--record") {
                 options.recordPath = value;
@@ -47,6 +47,10 @@ std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
         }
     }
     if (libraries != 2) return Fail("match needs two player libraries: RED_LIBRARY GREEN_LIBRARY"), std::nullopt;
+    // Checked before the match, not after it.
+    if (!options.recordPath.empty() && !FolderIsWritable(options.recordPath)) {
+        return Fail("cannot write the match record '" + options.recordPath + "'"), std::nullopt;
+    }
     return options;
 }
 

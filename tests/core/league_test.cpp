@@ -17,12 +17,15 @@
 #include "league/league_file.h"
 #include "league/league_table.h"
 #include "players/player_selection.h"
+#include "cli_run.h"
 #include "recording_host.h"
 
 namespace dolmaro {
 namespace {
 
+using testing::CliRun;
 using testing::PlayerPath;
+using testing::RunCli;
 using testing::RecordingHost;
 using testing::SeatPlayer;
 using testing::SteppingClock;
@@ -485,20 +488,7 @@ TEST(PlayLeagueCommand, InterruptingAnOrdinaryMatchReleasesItsPlayersWhenTheLeag
 
 // dolmaro-cli league: a run interrupted after its second match and resumed
 // from its saved file ends with the table of an uninterrupted run.
-struct CliRun {
-    int exitCode;
-    std::string out, err;
-};
-
-CliRun RunCli(const std::string& arguments, const std::string& folder) {
-    const std::string out = folder + "/stdout", err = folder + "/stderr";
-    const int status = std::system((std::string(DOLMARO_CLI) + " league " + arguments + " >" + out + " 2>" + err).c_str());
-    auto read = [](const std::string& path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
-}
+CliRun RunLeagueCli(const std::string& arguments) { return RunCli("league " + arguments); }
 
 // The table without its time column, which holds wall-clock times.
 std::vector<std::string> WithoutTimes(const std::string& table) {
@@ -518,14 +508,14 @@ TEST(LeagueCli, AnInterruptedLeagueResumedFromItsFileEndsWithTheSameTable) {
     std::string players;
     for (const char* player : kPlayers) players += " " + PlayerPath(player);
 
-    const CliRun whole = RunCli(players, folder / "");
+    const CliRun whole = RunLeagueCli(players);
     ASSERT_EQ(whole.exitCode, 0) << whole.err;
     const std::vector<std::string> table = WithoutTimes(whole.out);
     ASSERT_EQ(table.size(), 5u) << whole.out;
     EXPECT_EQ(table[0], "Player name  Played  Won  Draw  Lost  All  Points  ");
 
     const std::string file = folder / "league.league";
-    const CliRun first = RunCli(players + " --save " + file + " --stop-after 2", folder / "");
+    const CliRun first = RunLeagueCli(players + " --save " + file + " --stop-after 2");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, "");
     const std::vector<std::string> saved = ReadLines(file);
@@ -534,7 +524,7 @@ TEST(LeagueCli, AnInterruptedLeagueResumedFromItsFileEndsWithTheSameTable) {
               (std::vector<std::string>{"4\r", "0\r", "2\r", "1\r", "1\r", "0\r"}))
         << "quiet, running, not finished, the cursor on match 2, (0,2)";
 
-    const CliRun rest = RunCli("--load " + file + " --save " + file, folder / "");
+    const CliRun rest = RunLeagueCli("--load " + file + " --save " + file);
     ASSERT_EQ(rest.exitCode, 0) << rest.err;
     EXPECT_EQ(WithoutTimes(rest.out), table);
     EXPECT_EQ(ReadLines(file)[5], "1\r") << "finished";
@@ -556,9 +546,11 @@ TEST(LeagueCli, BadInputExitsWithTwoAndOneLine) {
         {"--load " + folder / "bad.league", "line 5"},
         {"--load " + folder / "absent.league", "absent.league"},
         {"--load " + folder / "bad.league " + greedy, "not both"},
+        {greedy + " " + greedy + " --save ''", "--save"},
+        {greedy + " " + greedy + " --save " + folder / "no-such-folder/x.league", "x.league"},
     };
     for (const auto& [arguments, named] : cases) {
-        const CliRun run = RunCli(arguments, folder / "");
+        const CliRun run = RunLeagueCli(arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_THAT(run.err, ::testing::HasSubstr(named));

@@ -1,51 +1,23 @@
-// dolmaro-cli perft, moves and replay, run as a separate process.
+// dolmaro-cli run as a separate process: perft, moves, replay, and the
+// errors of every command.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli_run.h"
 
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Test runners may run the tests of this file in parallel processes.
-std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "dolmaro_rules_cli_" + std::to_string(getpid()) + "_" + name;
-}
+using dolmaro::testing::CliRun;
+using dolmaro::testing::RunCli;
+using dolmaro::testing::TempPath;
 
 std::string WriteTemp(const std::string& name, const std::string& contents) {
     const std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary) << contents;
     return path;
-}
-
-// Runs dolmaro-cli with `arguments` (already quoted as needed).
-CliRun RunCli(const std::string& arguments) {
-    const std::string out = TempPath("stdout");
-    const std::string err = TempPath("stderr");
-    const std::string command = std::string("'") + DOLMARO_CLI + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
 }
 
 const char* const kOpening =
@@ -107,6 +79,17 @@ TEST(RulesCli, BadInputExitsWithTwoAndNamesIt) {
         {"moves", "usage"},
         {"replay '" + badGames + "'", badGames},
         {"replay '" + missing + "'", missing},
+        {"", "no command"},
+        {"foo", "'foo'"},
+        {"match '" + missing + "' x.so", missing},
+        {"match " + std::string(DOLMARO_PLAYERS_DIR) + "/nomakemove.so x.so", "MakeMove"},
+        {"match a.so b.so --rounds 3", "'3'"},
+        {"match a.so b.so --depth deep", "'deep'"},
+        {"match a.so b.so --record ''", "--record"},
+        {"match a.so", "two player libraries"},
+        {"match " + std::string(DOLMARO_PLAYERS_DIR) + "/greedy.so " + std::string(DOLMARO_PLAYERS_DIR) +
+             "/random.so --record /no-such-folder/x.position",
+         "/no-such-folder/x.position"},
     };
     for (const Case& c : cases) {
         const CliRun run = RunCli(c.arguments);
