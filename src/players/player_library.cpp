@@ -18,9 +18,10 @@ Function LookUp(void* handle, const char* name) {
     return reinterpret_cast<Function>(dlsym(handle, name));
 }
 
-// Handles held by live PlayerLibrary objects.
+// Handles held by live PlayerLibrary objects; a handle shared by two of them
+// (see Load) is listed once per holder.
 std::mutex liveHandlesMutex;
-std::set<void*> liveHandles;
+std::multiset<void*> liveHandles;
 
 void* Open(const std::string& file, std::string* error) {
     dlerror();
@@ -37,14 +38,11 @@ void* Open(const std::string& file, std::string* error) {
 // added twice to a league) would share its global variables with the first:
 // the second InitGame would overwrite the first side's colour.  A copy has
 // globals of its own.  The copy is unlinked as soon as it is mapped.
-void* OpenPrivateCopy(const std::string& file, std::string* error) {
+void* OpenPrivateCopy(const std::string& file) {
     const char* folder = std::getenv("TMPDIR");
     std::string copy = std::string(folder && *folder ? folder : "/tmp") + "/dolmaro-player-XXXXXX.so";
     const int fd = mkstemps(copy.data(), 3);
-    if (fd < 0) {
-        if (error) *error = file + ": cannot make a private copy to load it again";
-        return nullptr;
-    }
+    if (fd < 0) return nullptr;
     close(fd);
     bool copied = false;
     {
@@ -52,8 +50,7 @@ void* OpenPrivateCopy(const std::string& file, std::string* error) {
         std::ofstream out(copy, std::ios::binary | std::ios::trunc);
         copied = in && out && (out << in.rdbuf()) && out.flush();
     }
-    void* handle = copied ? Open(copy, error) : nullptr;
-    if (!copied && error) *error = file + ": cannot make a private copy to load it again";
+    void* handle = copied ? Open(copy, nullptr) : nullptr;
     unlink(copy.c_str());
     return handle;
 }
@@ -68,9 +65,14 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::Load(const std::string& path
     if (handle == nullptr) return nullptr;
     std::lock_guard lock(liveHandlesMutex);
     if (liveHandles.contains(handle)) {
-        dlclose(handle);
-        handle = OpenPrivateCopy(file, error);
-        if (handle == nullptr) return nullptr;
+        // When no private copy can be made (no writable temporary folder, or
+        // one that may not hold programs), the instance already loaded is
+        // shared: the player still plays, as it would have to on a system
+        // that maps a file once.
+        if (void* copy = OpenPrivateCopy(file)) {
+            dlclose(handle);
+            handle = copy;
+        }
     }
     liveHandles.insert(handle);
     return std::shared_ptr<const PlayerLibrary>(new PlayerLibrary(handle, path));
@@ -93,7 +95,7 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::InProcess(const PlayerEntryP
 PlayerLibrary::~PlayerLibrary() {
     if (handle_ == nullptr) return;
     std::lock_guard lock(liveHandlesMutex);
-    liveHandles.erase(handle_);
+    liveHandles.erase(liveHandles.find(handle_));
     dlclose(handle_);
 }
 
