@@ -28,9 +28,11 @@ public:
     bool ReadNumber(std::int32_t& value, const char* what) {
         const std::string_view token = NextToken();
         if (token.empty()) return Fail(std::string("the file ends before the ") + what);
+        // A plus sign is taken, as a number read from a text stream may carry one.
+        const std::string_view digits = token.size() > 1 && token[0] == '+' && token[1] != '-' ? token.substr(1) : token;
         std::int32_t number = 0;
-        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), number);
-        if (error != std::errc() || end != token.data() + token.size()) {
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end != digits.data() + digits.size()) {
             return Fail(std::string(what) + " '" + std::string(token) + "' is not a 32-bit integer");
         }
         value = number;

@@ -97,7 +97,8 @@ TEST_F(LeagueFileTest, ReadsBackEveryTextAndNumberWithCrLfOrLfAlone) {
     std::string lfOnly = Read(Path("a.league"));
     for (std::size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
 
-    for (const std::string& path : {Path("a.league"), Write("lf.league", lfOnly)}) {
+    // LF alone, and a number with a plus sign, read like the file as written.
+    for (const std::string& path : {Path("a.league"), Write("lf.league", lfOnly), Write("plus.league", "+" + lfOnly)}) {
         League read;
         read.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
         read.finished = true;
