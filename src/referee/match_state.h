@@ -32,9 +32,6 @@ struct MatchState : Game {
     std::int32_t clockStart = 0;
     std::int32_t clockEnd = 0;
 
-    std::int32_t& redTimeMs() { return timeMs[0]; }
-    std::int32_t& greenTimeMs() { return timeMs[1]; }
-
     // The match is over and no further round follows: the last game has been
     // scored and the summary given.
     bool MatchEnded() const { return gameOver && !gameInProgress && !roundPending; }
