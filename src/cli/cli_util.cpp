@@ -24,6 +24,20 @@ std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t m
     return value;
 }
 
+bool MatchSettings::Set(const std::string& word, const std::string& value) {
+    const std::optional<std::int64_t> number =
+        word == "--rounds" ? ParseInteger(value, 2, 4) : ParseInteger(value, -1000000, 1000000);
+    if (!number || (word == "--rounds" && *number == 3)) return Fail("bad number for " + word + ": '" + value + "'"), false;
+    if (word == "--rounds") fourRounds = *number == 4;
+    else depth = static_cast<std::int32_t>(*number);
+    return true;
+}
+
+void MatchSettings::ApplyTo(MatchState& match) const {
+    match.fourRoundMatches = fourRounds;
+    match.searchDepth = depth;
+}
+
 bool FolderIsWritable(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;

@@ -44,15 +44,14 @@ namespace {
 
 struct LeagueOptions {
     std::vector<std::string> libraries;
-    bool fourRounds = false;
-    std::int32_t depth = 1;
+    MatchSettings settings;
     std::string loadPath;
     std::string savePath;
     std::int64_t stopAfter = 0;  // 0: play to the end
 };
 
 bool TakesValue(const std::string& word) {
-    return word == "--rounds" || word == "--depth" || word == "--load" || word == "--save" || word == "--stop-after";
+    return MatchSettings::IsOption(word) || word == "--load" || word == "--save" || word == "--stop-after";
 }
 
 // Stores the value of one option; false after reporting a bad value.
@@ -65,14 +64,10 @@ bool SetOption(LeagueOptions& options, const std::string& word, const std::strin
         options.savePath = value;
         return true;
     }
-    std::optional<std::int64_t> number;
-    if (word == "--rounds") number = ParseInteger(value, 2, 4);
-    else if (word == "--depth") number = ParseInteger(value, -1000000, 1000000);
-    else number = ParseInteger(value, 1, 1000000000);
-    if (!number || (word == "--rounds" && *number == 3)) return Fail("bad number for " + word + ": '" + value + "'"), false;
-    if (word == "--rounds") options.fourRounds = *number == 4;
-    else if (word == "--depth") options.depth = static_cast<std::int32_t>(*number);
-    else options.stopAfter = *number;
+    if (MatchSettings::IsOption(word)) return options.settings.Set(word, value);
+    const std::optional<std::int64_t> number = ParseInteger(value, 1, 1000000000);
+    if (!number) return Fail("bad number for " + word + ": '" + value + "'"), false;
+    options.stopAfter = *number;
     return true;
 }
 
@@ -232,8 +227,7 @@ int RunLeague(const Args& args) {
     }
     host.Watch(league);
     league.quiet = true;
-    referee.match.fourRoundMatches = options->fourRounds;
-    referee.match.searchDepth = options->depth;
+    options->settings.ApplyTo(referee.match);
 
     // The league file is written once before the first match, so that a path
     // that cannot be written is reported at once rather than after hours of

@@ -12,8 +12,7 @@ namespace {
 
 struct MatchOptions {
     std::string libraries[2];
-    bool fourRounds = false;
-    std::int32_t depth = 1;
+    MatchSettings settings;
     bool quiet = false;
     std::string recordPath;
 };
@@ -27,19 +26,11 @@ std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
         const bool hasValue = i + 1 < args.size();
         if (word == "--quiet") {
             options.quiet = true;
-        } else if (word == "--rounds" || word == "--depth" || word == "--record") {
+        } else if (MatchSettings::IsOption(word) || word == "--record") {
             if (!hasValue || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
             const std::string& value = args[++i];
-            if (word == "--record") {
-                options.recordPath = value;
-                continue;
-            }
-            const auto number = word == "--rounds" ? ParseInteger(value, 2, 4) : ParseInteger(value, -1000000, 1000000);
-            if (!number || (word == "--rounds" && *number == 3)) {
-                return Fail("bad number for " + word + ": '" + value + "'"), std::nullopt;
-            }
-            if (word == "--rounds") options.fourRounds = *number == 4;
-            else options.depth = static_cast<std::int32_t>(*number);
+            if (word == "--record") options.recordPath = value;
+            else if (!options.settings.Set(word, value)) return std::nullopt;
         } else if (word.starts_with("--") || libraries == 2) {
             return Fail("unexpected argument '" + word + "'"), std::nullopt;
         } else {
@@ -70,8 +61,7 @@ int RunMatch(const Args& args) {
         referee.players[s].name = library->PlayerName();
         referee.players[s].library = std::move(library);
     }
-    referee.match.fourRoundMatches = options->fourRounds;
-    referee.match.searchDepth = options->depth;
+    options->settings.ApplyTo(referee.match);
     referee.league.quiet = options->quiet;
 
     referee.StartNewMatch();

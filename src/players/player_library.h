@@ -37,7 +37,6 @@ public:
 
     const std::string& path() const { return path_; }
     const PlayerEntryPoints& entryPoints() const { return entryPoints_; }
-    bool hasEvaluationText() const { return entryPoints_.getEvaluationText != nullptr; }
 
     // InitGame, MakeMove and GetPlayerInfo are all exported.
     bool IsPlayer() const;
@@ -70,7 +69,6 @@ struct PlayerSlot {
     const PlayerEntryPoints* player() const {
         return library && library->IsPlayer() ? &library->entryPoints() : nullptr;
     }
-    bool hasEvaluationText() const { return player() && library->hasEvaluationText(); }
     // Drops the library; the slot then holds none.
     void ReleaseLibrary() { library.reset(); }
 };

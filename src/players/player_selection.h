@@ -30,7 +30,6 @@ public:
     // OK is allowed when no artificial side is left without an accepted player.
     bool PlayersSet() const;
 
-    bool IsSet(int slot) const { return playerSet_[slot]; }
     const PlayerSlot& Slot(int slot) const { return players_[slot]; }
 
 private:

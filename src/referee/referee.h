@@ -58,8 +58,6 @@ public:
     // players are told at once, RED first.
     void ChangeSearchDepth(std::int32_t depth);
 
-    // The slot of the side to move.
-    PlayerSlot& SideToMoveSlot() { return players[ColourSlot(match.sideToMove)]; }
     bool SideToMoveIsArtificial() const { return players[ColourSlot(match.sideToMove)].artificial; }
     std::int32_t Now() { return clock_->NowMs(); }
 

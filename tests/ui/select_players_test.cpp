@@ -183,12 +183,7 @@ private slots:
         MessageRecorder messages;
         Program program;
         FileAnswers files;
-        files.answers = {PlayerPath("recorder"), PlayerPath("greedy")};
-        Select(program, [](SelectPlayersDialog& dialog) {
-            Click(dialog.playerButton(0));
-            Click(dialog.playerButton(1));
-            Click(Button(&dialog, "OK"));
-        });
+        SelectRecorderAndGreedy(program, files);
         QTRY_VERIFY_WITH_TIMEOUT(!messages.texts.isEmpty() && messages.texts.last().startsWith("Match:"), 30000);
         QCOMPARE(messages.texts.size(), 3);
         QVERIFY(messages.texts.last().startsWith(QStringLiteral("Match: Recorder (")));
@@ -204,12 +199,7 @@ private slots:
     void playRestsWhileChoosing() {
         Program program;
         FileAnswers files;
-        files.answers = {PlayerPath("recorder"), PlayerPath("greedy")};
-        Select(program, [](SelectPlayersDialog& dialog) {
-            Click(dialog.playerButton(0));
-            Click(dialog.playerButton(1));
-            Click(Button(&dialog, "OK"));
-        });
+        SelectRecorderAndGreedy(program, files);
         QTRY_VERIFY(program.match().moveHistory.size() >= 2);
         bool timerRanWhileOpen = false;
         std::size_t movesWhenOpened = 0;
@@ -237,6 +227,16 @@ private:
                                             steps(*selection);
                                         });
         QVERIFY2(driven, "the command opened no dialog");
+    }
+
+    // Recorder for RED, Greedy for GREEN, then OK.
+    static void SelectRecorderAndGreedy(Program& program, FileAnswers& files) {
+        files.answers = {PlayerPath("recorder"), PlayerPath("greedy")};
+        Select(program, [](SelectPlayersDialog& dialog) {
+            Click(dialog.playerButton(0));
+            Click(dialog.playerButton(1));
+            Click(Button(&dialog, "OK"));
+        });
     }
 
     QTemporaryDir dir_;
