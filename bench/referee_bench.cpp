@@ -6,6 +6,8 @@
 // (a move mask and a bit scan, a few nanoseconds) is included.
 #include <benchmark/benchmark.h>
 
+#include "players/player_library.h"
+#include "players/player_loader.h"
 #include "referee/referee.h"
 #include "rules/bitboard.h"
 
@@ -36,20 +38,18 @@ MoveCoord InstantMakeMove(int16_t* cells) {
 const char* InstantName() { return "Instant"; }
 
 template <int Slot>
-LibraryRef InstantPlayer() {
-    return PlayerLibrary::InProcess({&InstantInitGame<Slot>, &InstantMakeMove<Slot>, &InstantName, nullptr});
+PlayerRef InstantPlayer() {
+    return InProcessPlayerOf(
+        PlayerLibrary::InProcess({&InstantInitGame<Slot>, &InstantMakeMove<Slot>, &InstantName, nullptr}));
 }
 
 void BM_RefereeCostPerMove(benchmark::State& state) {
-    const LibraryRef players[2] = {InstantPlayer<0>(), InstantPlayer<1>()};
+    const PlayerRef players[2] = {InstantPlayer<0>(), InstantPlayer<1>()};
     instantMoves = 0;
     for (auto _ : state) {
         HeadlessHost host;
         Referee referee(host);
-        for (int s = 0; s < 2; ++s) {
-            referee.players[s].artificial = true;
-            referee.players[s].library = players[s];
-        }
+        for (int s = 0; s < 2; ++s) referee.players[s].player = players[s];
         referee.league.quiet = true;
         referee.match.fourRoundMatches = true;
         referee.StartNewMatch();

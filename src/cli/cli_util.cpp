@@ -24,18 +24,75 @@ std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t m
     return value;
 }
 
-bool MatchSettings::Set(const std::string& word, const std::string& value) {
-    const std::optional<std::int64_t> number =
-        word == "--rounds" ? ParseInteger(value, 2, 4) : ParseInteger(value, -1000000, 1000000);
-    if (!number || (word == "--rounds" && *number == 3)) return Fail("bad number for " + word + ": '" + value + "'"), false;
-    if (word == "--rounds") fourRounds = *number == 4;
-    else depth = static_cast<std::int32_t>(*number);
+namespace {
+
+constexpr std::int64_t kMaxMilliseconds = std::int64_t{1} << 40;
+
+bool BadNumber(const std::string& word, const std::string& value) {
+    return Fail("bad number for " + word + ": '" + value + "'"), false;
+}
+
+// "MS" or "MS+INC_MS" for --game-time.
+bool SetGameTime(TimeControl& time, const std::string& word, const std::string& value) {
+    const std::size_t plus = value.find('+', 1);
+    const std::optional<std::int64_t> budget = ParseInteger(value.substr(0, plus), 1, kMaxMilliseconds);
+    const std::optional<std::int64_t> increment =
+        plus == std::string::npos ? std::optional<std::int64_t>(0) : ParseInteger(value.substr(plus + 1), 0, kMaxMilliseconds);
+    if (!budget || !increment) return BadNumber(word, value);
+    time.gameBudgetMs = *budget;
+    time.incrementMs = *increment;
     return true;
+}
+
+}  // namespace
+
+bool MatchSettings::IsOption(const std::string& word) {
+    return word == "--rounds" || word == "--depth" || word == "--move-time" || word == "--game-time" ||
+           word == "--memory-limit" || word == "--player-logs";
+}
+
+bool MatchSettings::Set(const std::string& word, const std::string& value) {
+    if (word == "--game-time") return SetGameTime(time, word, value);
+    if (word == "--player-logs") {
+        players.logFolder = AbsolutePath(value);
+        return true;
+    }
+    if (word == "--rounds") {
+        const std::optional<std::int64_t> rounds = ParseInteger(value, 2, 4);
+        if (!rounds || *rounds == 3) return BadNumber(word, value);
+        fourRounds = *rounds == 4;
+    } else if (word == "--depth") {
+        const std::optional<std::int64_t> number = ParseInteger(value, -1000000, 1000000);
+        if (!number) return BadNumber(word, value);
+        depth = static_cast<std::int32_t>(*number);
+    } else if (word == "--move-time") {
+        // 0 turns the limit off.
+        const std::optional<std::int64_t> limit = ParseInteger(value, 0, kMaxMilliseconds);
+        if (!limit) return BadNumber(word, value);
+        time.moveLimitMs = *limit;
+    } else {  // --memory-limit, in MiB
+        const std::optional<std::int64_t> mebibytes = ParseInteger(value, 16, 1 << 20);
+        if (!mebibytes) return BadNumber(word, value);
+        players.sandbox.addressSpaceBytes = *mebibytes << 20;
+    }
+    return true;
+}
+
+void MatchSettings::SetFlag(const std::string& word) {
+    if (word == "--in-process") players.inProcess = true;
+    if (word == "--no-sandbox") players.sandbox.enabled = false;
 }
 
 void MatchSettings::ApplyTo(MatchState& match) const {
     match.fourRoundMatches = fourRounds;
     match.searchDepth = depth;
+    match.timeControl = time;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.lexically_normal().string();
 }
 
 bool FolderIsWritable(const std::string& path) {

@@ -12,6 +12,9 @@ namespace dolmaro::cli {
 class ConsoleHost : public HeadlessHost {
 public:
     void ShowMessage(const std::string& text) override { std::cout << text << '\n'; }
+    void ReportForfeit(const ForfeitRecord& forfeit) override {
+        std::cerr << "dolmaro-cli: forfeit: " << forfeit.Describe() << '\n';
+    }
 };
 
 // Ticks the referee for as long as it keeps the timer running.

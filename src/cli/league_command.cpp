@@ -1,4 +1,4 @@
-// dolmaro-cli league LIBRARY... [--rounds 2|4] [--depth N] [--load FILE] [--save FILE]
+// dolmaro-cli league LIBRARY... [match settings] [--load FILE] [--save FILE]
 //
 // Plays every pairing of a league among the given player libraries with the
 // window's schedule and statistics, quietly: no result boxes and no league
@@ -13,6 +13,9 @@
 // one saved with running 0 starts from the first pair; the statistics add to
 // the stored ones, as in the window.  The league is played quietly whatever
 // the file says, and saved so.
+//
+// The match settings (rounds, depth, time limits, isolation) are not part of
+// the league file: give them again with --load.
 //
 // --save FILE writes the league file after every match (running 1, the cursor
 // on the match just played, as a file saved from the dialog between matches)
@@ -61,7 +64,7 @@ bool SetOption(LeagueOptions& options, const std::string& word, const std::strin
         return true;
     }
     if (word == "--save") {
-        options.savePath = value;
+        options.savePath = AbsolutePath(value);
         return true;
     }
     if (MatchSettings::IsOption(word)) return options.settings.Set(word, value);
@@ -76,7 +79,9 @@ std::optional<LeagueOptions> ParseLeagueOptions(const Args& args) {
     LeagueOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
-        if (TakesValue(word)) {
+        if (MatchSettings::IsFlag(word)) {
+            options.settings.SetFlag(word);
+        } else if (TakesValue(word)) {
             if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
             if (!SetOption(options, word, args[++i])) return std::nullopt;
         } else if (word.starts_with("--")) {
@@ -95,24 +100,22 @@ std::optional<LeagueOptions> ParseLeagueOptions(const Args& args) {
 }
 
 // New entries from libraries given on the command line; each must be a player.
-bool AddEntries(League& league, const std::vector<std::string>& paths) {
+bool AddEntries(League& league, const std::vector<std::string>& paths, const PlayerOptions& players) {
     for (const std::string& path : paths) {
         std::string error;
-        LibraryRef library = LoadPlayer(path, &error);
-        if (!library) return Fail(error), false;
+        PlayerRef player = LoadPlayer(path, players, &error);
+        if (!player) return Fail(error), false;
         LeagueEntry entry;
-        entry.name = library->PlayerName();
-        std::error_code ignored;
-        const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-        entry.libraryPath = absolute.empty() ? path : absolute.lexically_normal().string();
-        entry.library = std::move(library);
+        entry.name = player->Name();
+        entry.libraryPath = AbsolutePath(path);
+        entry.player = std::move(player);
         league.entries.push_back(std::move(entry));
     }
     return true;
 }
 
-bool LoadEntries(League& league, const std::string& path) {
-    const LeagueFileResult result = ReadLeagueFile(path, league);
+bool LoadEntries(League& league, const std::string& path, const PlayerOptions& players) {
+    const LeagueFileResult result = ReadLeagueFile(path, league, players);
     if (!result.opened) return Fail("cannot read the league file '" + path + "'"), false;
     if (!result.complete) return Fail("malformed league file '" + path + "': " + result.problem), false;
     for (const std::string& message : result.unloadedLibraries) std::cerr << message << '\n';
@@ -222,7 +225,8 @@ int RunLeague(const Args& args) {
     LeagueHost host(options->savePath, progress);
     Referee referee(host);
     League& league = referee.league;
-    if (options->loadPath.empty() ? !AddEntries(league, options->libraries) : !LoadEntries(league, options->loadPath)) {
+    if (options->loadPath.empty() ? !AddEntries(league, options->libraries, options->settings.players)
+                                   : !LoadEntries(league, options->loadPath, options->settings.players)) {
         return kExitBadInput;
     }
     host.Watch(league);

@@ -11,11 +11,20 @@ constexpr const char* kUsage =
     "usage: dolmaro-cli COMMAND [ARGS]\n"
     "  perft DEPTH [POSITION_FILE]      leaves of the game tree to DEPTH plies\n"
     "  moves POSITION_FILE              legal-move table of the side to move\n"
-    "  match RED_LIBRARY GREEN_LIBRARY [--rounds 2|4] [--depth N] [--quiet] [--record FILE]\n"
+    "  match RED_LIBRARY GREEN_LIBRARY [SETTINGS] [--quiet] [--record FILE]\n"
     "                                   plays one match between two player libraries\n"
     "  replay FILE...                   replays WTHOR (.wtb) or transcript files\n"
-    "  league LIBRARY... [--rounds 2|4] [--depth N] [--load FILE] [--save FILE]\n"
-    "                                   plays every pairing of a league\n";
+    "  league LIBRARY... [SETTINGS] [--load FILE] [--save FILE]\n"
+    "                                   plays every pairing of a league\n"
+    "SETTINGS of match and league:\n"
+    "  --rounds 2|4        rounds per match (2)\n"
+    "  --depth N           search depth handed to the players (1)\n"
+    "  --move-time MS      limit per move, 0 for none (10000)\n"
+    "  --game-time MS[+INC_MS]  budget per side and game, with an increment per move\n"
+    "  --in-process        call the player libraries in this process (for debugging)\n"
+    "  --no-sandbox        run the players' host processes without their sandbox\n"
+    "  --memory-limit MIB  address space of each player's host (2048)\n"
+    "  --player-logs DIR   where the players' standard output and error are kept\n";
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// dolmaro-cli match RED_LIBRARY GREEN_LIBRARY [--rounds 2|4] [--depth N] [--quiet] [--record FILE]
+// dolmaro-cli match RED_LIBRARY GREEN_LIBRARY [match settings] [--quiet] [--record FILE]
 #include <optional>
 
 #include "cli/cli_util.h"
@@ -26,10 +26,12 @@ std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
         const bool hasValue = i + 1 < args.size();
         if (word == "--quiet") {
             options.quiet = true;
+        } else if (MatchSettings::IsFlag(word)) {
+            options.settings.SetFlag(word);
         } else if (MatchSettings::IsOption(word) || word == "--record") {
             if (!hasValue || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
             const std::string& value = args[++i];
-            if (word == "--record") options.recordPath = value;
+            if (word == "--record") options.recordPath = AbsolutePath(value);
             else if (!options.settings.Set(word, value)) return std::nullopt;
         } else if (word.starts_with("--") || libraries == 2) {
             return Fail("unexpected argument '" + word + "'"), std::nullopt;
@@ -55,11 +57,10 @@ int RunMatch(const Args& args) {
     Referee referee(host);
     for (int s = 0; s < 2; ++s) {
         std::string error;
-        LibraryRef library = LoadPlayer(options->libraries[s], &error);
-        if (!library) return Fail(error);
-        referee.players[s].artificial = true;
-        referee.players[s].name = library->PlayerName();
-        referee.players[s].library = std::move(library);
+        PlayerRef player = LoadPlayer(options->libraries[s], options->settings.players, &error);
+        if (!player) return Fail(error);
+        referee.players[s].name = player->Name();
+        referee.players[s].player = std::move(player);
     }
     options->settings.ApplyTo(referee.match);
     referee.league.quiet = options->quiet;

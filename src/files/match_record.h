@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "players/player_library.h"
+#include "players/player_slots.h"
 #include "referee/match_state.h"
 
 namespace dolmaro {

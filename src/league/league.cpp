@@ -92,7 +92,7 @@ void League::RecordLeagueMatch(std::int32_t roundsPerMatch, float redPoints, flo
 }
 
 void League::DropEntries() {
-    for (LeagueEntry& entry : entries) entry.library.reset();
+    for (LeagueEntry& entry : entries) entry.player.reset();
     std::vector<LeagueEntry>().swap(entries);
     matchInPlay = false;
 }
@@ -102,9 +102,9 @@ void League::ReleaseLeague() {
     running = false;
 }
 
-bool League::Holds(const LibraryRef& library) const {
-    return library && std::any_of(entries.begin(), entries.end(),
-                                  [&](const LeagueEntry& entry) { return entry.library == library; });
+bool League::Holds(const PlayerRef& player) const {
+    return player && std::any_of(entries.begin(), entries.end(),
+                                 [&](const LeagueEntry& entry) { return entry.player == player; });
 }
 
 std::pair<int, int> League::LeagueMatchNumber() const {

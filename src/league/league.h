@@ -6,17 +6,16 @@
 #include <utility>
 #include <vector>
 
-#include "players/player_library.h"
+#include "players/player.h"
 #include "rules/board.h"
 
 namespace dolmaro {
 
 struct LeagueEntry {
-    // The entry's library, shared with a player slot while the entry plays;
-    // null when it could not be loaded.  A library that loaded but lacks a
-    // required export is kept too: the entry then stays in the table and is
-    // never called (see IsPlayable).
-    LibraryRef library;
+    // The entry's bot, shared with a player slot while the entry plays; null
+    // when its library could not be loaded or is not a player: the entry
+    // then stays in the table and is never called (see IsPlayable).
+    PlayerRef player;
     std::string name;
     std::string libraryPath;
     std::int32_t played = 0;
@@ -27,7 +26,7 @@ struct LeagueEntry {
     std::int32_t discTotal = 0;  // shown as "Points"
 
     // An entry that can be called: its library loaded with every required export.
-    bool IsPlayable() const { return library && library->IsPlayer(); }
+    bool IsPlayable() const { return player != nullptr; }
     // Won games plus half the drawn ones: the column "All".
     double GameScore() const { return won + 0.5 * draw; }
 };
@@ -93,8 +92,8 @@ public:
     // the first step of reading a league file.
     void DropEntries();
 
-    // Some entry holds this very library.
-    bool Holds(const LibraryRef& library) const;
+    // Some entry holds this very player.
+    bool Holds(const PlayerRef& player) const;
 
     // (current match number, number of matches) for the side panel.
     std::pair<int, int> LeagueMatchNumber() const;

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "files/file_io.h"
+#include "players/player_library.h"
+#include "players/player_loader.h"
 
 namespace dolmaro {
 
@@ -112,12 +114,15 @@ bool ReadEntry(LeagueFileReader& reader, LeagueEntry& entry) {
 }
 
 // Loads each entry's library again.  A library that loads but is not a player
-// is kept without a message; its entry is never called.
-std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries) {
+// gives no message; its entry is never called.
+std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries, const PlayerOptions& options) {
     std::vector<std::string> unloaded;
     for (LeagueEntry& entry : entries) {
-        entry.library = PlayerLibrary::Load(entry.libraryPath);
-        if (!entry.library) unloaded.push_back("Library " + entry.libraryPath + " could not be loaded!");
+        std::string error;
+        entry.player = LoadPlayer(entry.libraryPath, options, &error);
+        if (!entry.player && !IsNotAPlayerReason(error)) {
+            unloaded.push_back("Library " + entry.libraryPath + " could not be loaded!");
+        }
     }
     return unloaded;
 }
@@ -138,7 +143,7 @@ bool WriteLeagueFile(const std::string& path, const League& league) {
     return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); });
 }
 
-LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
+LeagueFileResult ReadLeagueFile(const std::string& path, League& league, const PlayerOptions& options) {
     league.DropEntries();
     LeagueFileResult result;
     std::string reason;
@@ -157,7 +162,7 @@ LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
         if (result.complete) league.entries.push_back(std::move(entry));
     }
     if (!result.complete) result.problem = reader.problem();
-    result.unloadedLibraries = LoadLibraries(league.entries);
+    result.unloadedLibraries = LoadLibraries(league.entries, options);
     return result;
 }
 

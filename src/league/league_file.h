@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "league/league.h"
+#include "players/player_loader.h"
 
 namespace dolmaro {
 
@@ -62,6 +63,7 @@ struct LeagueFileResult {
 // announced entries): the cursor and flags read before it are kept and the
 // later ones keep their previous values; every entry read in full before it
 // is kept, and an entry cut short is not added.
-LeagueFileResult ReadLeagueFile(const std::string& path, League& league);
+// The bots are loaded as `options` say (in their hosts, or in this process).
+LeagueFileResult ReadLeagueFile(const std::string& path, League& league, const PlayerOptions& options);
 
 }  // namespace dolmaro

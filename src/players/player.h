@@ -90,6 +90,9 @@ public:
     // ended with everything it started; the next call starts a fresh host,
     // which receives the last InitGame again before anything else.
     virtual void Abandon() = 0;
+    // The call that the bot is in while an answer is awaited: "MakeMove",
+    // or "InitGame" when an isolated bot has not finished InitGame yet.
+    virtual std::string CallInProgress() const { return "MakeMove"; }
 };
 
 using PlayerRef = std::shared_ptr<Player>;

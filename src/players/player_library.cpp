@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace dolmaro {
@@ -115,7 +116,7 @@ std::string PlayerLibrary::WhyNotPlayer() const {
         missing += missing.empty() ? "" : ", ";
         missing += name;
     }
-    return missing.empty() ? "" : path_ + ": not a player library (missing export " + missing + ")";
+    return missing.empty() ? "" : NotAPlayerReason(path_, missing);
 }
 
 std::string PlayerLibrary::PlayerName() const {
@@ -123,7 +124,7 @@ std::string PlayerLibrary::PlayerName() const {
     return name ? name : "";
 }
 
-LibraryRef LoadPlayer(const std::string& path, std::string* error) {
+LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error) {
     LibraryRef library = PlayerLibrary::Load(path, error);
     if (library && !library->IsPlayer()) {
         if (error) *error = library->WhyNotPlayer();
@@ -131,5 +132,15 @@ LibraryRef LoadPlayer(const std::string& path, std::string* error) {
     }
     return library;
 }
+
+namespace {
+constexpr std::string_view kNotAPlayer = ": not a player library (missing export ";
+}
+
+std::string NotAPlayerReason(const std::string& path, const std::string& missingExports) {
+    return path + std::string(kNotAPlayer) + missingExports + ")";
+}
+
+bool IsNotAPlayerReason(const std::string& reason) { return reason.find(kNotAPlayer) != std::string::npos; }
 
 }  // namespace dolmaro

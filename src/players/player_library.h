@@ -56,28 +56,12 @@ using LibraryRef = std::shared_ptr<const PlayerLibrary>;
 
 // Loads a library and accepts it only as a player.  On failure returns null
 // and sets `error` to a one-line reason naming the file.
-LibraryRef LoadPlayer(const std::string& path, std::string* error);
+LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error);
 
-// One colour's player: a person with the mouse, or an artificial player
-// reached through the library it holds.
-struct PlayerSlot {
-    bool artificial = false;
-    LibraryRef library;  // the library the entry points belong to, or null
-    std::string name;
-
-    // The entry points of an accepted player library, or null.
-    const PlayerEntryPoints* player() const {
-        return library && library->IsPlayer() ? &library->entryPoints() : nullptr;
-    }
-    // Drops the library; the slot then holds none.
-    void ReleaseLibrary() { library.reset(); }
-};
-
-// Per colour, indexed by ColourSlot: RED at 0, GREEN at 1.
-struct PlayerSlots {
-    PlayerSlot slot[2];
-    PlayerSlot& operator[](int index) { return slot[index]; }
-    const PlayerSlot& operator[](int index) const { return slot[index]; }
-};
+// "<path>: not a player library (missing export MakeMove)": the reason given
+// for a library that loads but lacks a required export.
+std::string NotAPlayerReason(const std::string& path, const std::string& missingExports);
+// The reason is NotAPlayerReason's: the library loaded but is not a player.
+bool IsNotAPlayerReason(const std::string& reason);
 
 }  // namespace dolmaro

@@ -30,4 +30,7 @@ struct PlayerOptions {
 // regular file, or lacks a required export.
 PlayerRef LoadPlayer(const std::string& path, const PlayerOptions& options, std::string* error);
 
+// A player whose functions are part of this program (benchmarks, tests).
+PlayerRef InProcessPlayerOf(std::shared_ptr<const class PlayerLibrary> library);
+
 }  // namespace dolmaro

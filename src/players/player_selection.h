@@ -5,26 +5,28 @@
 
 #include <string>
 
-#include "players/player_library.h"
+#include "players/player_loader.h"
+#include "players/player_slots.h"
 
 namespace dolmaro {
 
 class PlayerSelection {
 public:
-    // Opening the selection: every artificial side lets its library go, both
+    // Opening the selection: every artificial side lets its bot go, both
     // sides become artificial and not yet set, named "Player 1" and "Player 2".
-    explicit PlayerSelection(PlayerSlots& players);
+    // Bots are loaded as `options` say.
+    PlayerSelection(PlayerSlots& players, PlayerOptions options);
 
     // A library chosen for the side in `slot` (0 RED, 1 GREEN).  The side's
-    // old library is released before the new one is loaded.  An accepted
-    // player sets the side and gives it the player's name; a library that
-    // loads but is not a player stays held by the slot, the side unset.
-    // Returns "" when the library was accepted, else why not (the loader's
-    // reason, or the missing exports).
+    // old bot is let go before the new one is loaded.  An accepted player
+    // sets the side and gives it the player's name.  Returns "" when the
+    // library was accepted, else why not (the loader's reason, or the
+    // missing exports).
     std::string ChooseLibrary(int slot, const std::string& path);
 
-    // The side's "Human" box: a person plays it when checked.  Nothing is
-    // loaded or released and the name stays.
+    // The side's "Human" box: a person plays it when checked.  The bot
+    // chosen for the side is kept and plays again when the box is cleared;
+    // the name stays.
     void SetHuman(int slot, bool human);
 
     // OK is allowed when no artificial side is left without an accepted player.
@@ -34,7 +36,9 @@ public:
 
 private:
     PlayerSlots& players_;
-    bool playerSet_[2] = {false, false};
+    PlayerOptions options_;
+    PlayerRef chosen_[2];  // the bot chosen for each side
+    bool human_[2] = {false, false};
 };
 
 }  // namespace dolmaro

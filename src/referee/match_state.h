@@ -2,12 +2,38 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/board.h"
 
 namespace dolmaro {
+
+// The time a bot may take, enforced by the referee on its own wall clock.
+// Zero means no limit.
+struct TimeControl {
+    std::int64_t moveLimitMs = 0;   // for each move
+    std::int64_t gameBudgetMs = 0;  // for all moves of a game, per side
+    std::int64_t incrementMs = 0;   // added to the budget after each move
+
+    bool Limited() const { return moveLimitMs > 0 || gameBudgetMs > 0; }
+};
+
+// A game lost by a bot without an ordinary answer: an illegal square, a
+// crash, a time-out and the like.
+struct ForfeitRecord {
+    Colour side = EMPTY;         // the side that lost
+    std::string player;          // its name
+    std::string call;            // the call at fault, e.g. "MakeMove"
+    std::int32_t moveNumber = 0;  // the move that was asked for, from 1
+    std::string what;            // what happened, e.g. "crashed (signal 11, SIGSEGV)"
+    std::int64_t elapsedMs = 0;  // wall time from the request to the fault
+    bool illegalMove = false;    // an answer on the board that is not a legal move
+
+    // "RED Crasher, move 5, MakeMove: crashed (signal 11, SIGSEGV) after 3 ms"
+    std::string Describe() const;
+};
 
 // Evaluation text lines of the current game, one per move of an artificial
 // player that offers them.
@@ -31,6 +57,10 @@ struct MatchState : Game {
     bool fourRoundMatches = false;
     std::int32_t clockStart = 0;
     std::int32_t clockEnd = 0;
+    TimeControl timeControl;
+    std::int64_t budgetLeftMs[2] = {0, 0};  // of the game budget, by ColourSlot
+    // The forfeit that ended the current game, if one did.
+    std::optional<ForfeitRecord> forfeit;
 
     // The match is over and no further round follows: the last game has been
     // scored and the summary given.

@@ -1,5 +1,6 @@
 #include "referee/referee.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -15,6 +16,17 @@ std::int32_t Elapsed(std::int32_t start, std::int32_t end) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
 }
 
+// "answered D3, not a legal move", or "answered row 9, column 2, not a
+// square on the board".
+std::string DescribeIllegalAnswer(MoveCoord square) {
+    const bool onBoard = square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
+    std::string text = "answered ";
+    if (onBoard) return text + SquareName(square.column, square.row) + ", not a legal move";
+    text += "row " + std::to_string(square.row);
+    text += ", column " + std::to_string(square.column);
+    return text + ", not a square on the board";
+}
+
 }  // namespace
 
 Referee::Referee(RefereeHost& host, Clock* clock) : host_(host), clock_(clock ? clock : &steadyClock_) {
@@ -24,6 +36,7 @@ Referee::Referee(RefereeHost& host, Clock* clock) : host_(host), clock_(clock ? 
 }
 
 void Referee::ResetMatch() {
+    StopWaiting();
     match.roundCounter = 0;
     match.roundPending = true;
     match.gameOver = false;
@@ -35,7 +48,10 @@ void Referee::ResetMatch() {
 }
 
 void Referee::StartRound(std::int32_t round) {
+    StopWaiting();
     SetOpeningLayout(match, round);
+    match.forfeit.reset();
+    match.budgetLeftMs[0] = match.budgetLeftMs[1] = match.timeControl.gameBudgetMs;
     match.lastSidePassed = false;
     match.gameInProgress = true;
     match.gameOver = false;
@@ -49,10 +65,8 @@ void Referee::StartRound(std::int32_t round) {
 void Referee::InitPlayers() {
     const Colour colours[] = {RED, GREEN};
     for (Colour colour : colours) {
-        const PlayerSlot& slot = players[ColourSlot(colour)];
-        if (!slot.artificial) continue;
         // A side marked artificial without an accepted player is never called.
-        if (const PlayerEntryPoints* player = slot.player()) player->initGame(colour, match.searchDepth);
+        if (Player* bot = players[ColourSlot(colour)].Bot()) bot->InitGame(colour, match.searchDepth);
     }
 }
 
@@ -62,21 +76,27 @@ void Referee::StartHumanClockIfToMove() {
 
 void Referee::PlayTurn() {
     assert(IsPlayerColour(match.sideToMove));
-    GenerateLegalMoves(match);
-    if (match.legalMoves.count <= 0) {
-        if (match.lastSidePassed) match.gameOver = true;
-        match.lastSidePassed = true;
-        match.sideToMove = static_cast<Colour>(-match.sideToMove);
-        StartHumanClockIfToMove();
-        return;
-    }
-    host_.ShowLegalMarks();
-    match.lastSidePassed = false;
-
     const int s = ColourSlot(match.sideToMove);
     const PlayerSlot& slot = players[s];
+    // A bot asked on an earlier tick is still thinking: the table and the
+    // marks are those of that request.  A wait for a player who no longer
+    // holds the side is over.
+    if (waitingFor_ && waitingFor_ != slot.player) StopWaiting();
+    if (!waitingFor_) {
+        GenerateLegalMoves(match);
+        if (match.legalMoves.count <= 0) {
+            if (match.lastSidePassed) match.gameOver = true;
+            match.lastSidePassed = true;
+            match.sideToMove = static_cast<Colour>(-match.sideToMove);
+            StartHumanClockIfToMove();
+            return;
+        }
+        host_.ShowLegalMarks();
+        match.lastSidePassed = false;
+    }
+
     MoveCoord move{};
-    if (slot.artificial) {
+    if (slot.IsArtificial()) {
         if (!AskArtificialPlayer(slot, move)) return;
     } else {
         if (!human.humanMoveReady[s]) return;
@@ -84,8 +104,8 @@ void Referee::PlayTurn() {
         match.clockEnd = Now();
         human.humanMoveReady[s] = false;
         host_.ClearHover();
+        match.timeMs[s] += Elapsed(match.clockStart, match.clockEnd);
     }
-    match.timeMs[s] += Elapsed(match.clockStart, match.clockEnd);
     host_.HideLegalMarks();
     ExecuteMove(move);
     host_.RedrawChangedSquares();
@@ -93,38 +113,128 @@ void Referee::PlayTurn() {
     StartHumanClockIfToMove();
 }
 
-// Asks the slot's player for its move, timing only the MakeMove call, and
-// collects its evaluation text.  A side marked artificial that holds no
-// accepted player cannot be asked: in a league match (an entry whose library
-// is missing or lacks a required export) it forfeits the game, which is then
-// scored like any other, and when its opponent cannot be asked either the
-// game is drawn rather than won by whoever happens not to be on move;
-// outside a league match its turn waits, as a person's does until a click,
-// so that nothing of a released library is ever called.
+// Asks the slot's bot for its move and collects its evaluation text.  The
+// bot's thinking time is its own measurement around MakeMove; the time
+// limits are judged on the referee's clock.  Returns false while the answer
+// is still awaited (the window asks again on its next tick) and when the
+// side forfeits instead of moving.
 bool Referee::AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move) {
-    const PlayerEntryPoints* player = slot.player();
-    if (player == nullptr) {
-        if (league.matchInPlay) {
-            const PlayerSlot& opponent = players[1 - ColourSlot(match.sideToMove)];
-            const bool opponentCanPlay = !opponent.artificial || opponent.player() != nullptr;
-            host_.HideLegalMarks();
-            Forfeit(opponentCanPlay ? static_cast<Colour>(-match.sideToMove) : EMPTY);
-            host_.RedrawChangedSquares();
-            UpdateShownBoard(match);
-        }
+    if (slot.Bot() == nullptr) return ForfeitUncallableSide();
+    Player& bot = *slot.Bot();
+    const int s = ColourSlot(match.sideToMove);
+    if (!waitingFor_) {
+        // Read only under a limit, so that an unlimited match reads the
+        // clock exactly around MakeMove.
+        requestedAtMs_ = match.timeControl.Limited() ? Now() : 0;
+        bot.RequestMove(match.board, *clock_);
+        waitingFor_ = slot.player;
+    }
+    const std::int64_t limit = MoveTimeLimitMs(s);
+    MoveAnswer answer;
+    PlayerFault fault;
+    const AnswerState state = AwaitAnswer(bot, limit, answer, fault);
+    if (state == AnswerState::Waiting) return false;
+    waitingFor_.reset();
+    if (state == AnswerState::Failed) {
+        ForfeitForFault(fault);
         return false;
     }
-    Board copy = match.board;  // the player never touches the referee's own cells
-    match.clockStart = Now();
-    move = player->makeMove(copy.data());
-    match.clockEnd = Now();
-    if (player->getEvaluationText != nullptr) {
-        if (const char* text = player->getEvaluationText()) {
-            match.evalTexts.emplace_back(text);
-            host_.DrawEvalTexts(true);
+    if (limit >= 0) {
+        const std::int64_t wall = Elapsed(requestedAtMs_, Now());
+        if (wall > limit) {
+            ForfeitForFault({PlayerFault::Kind::Timeout, "MakeMove",
+                             "did not answer within " + std::to_string(limit) + " ms", 0, wall});
+            return false;
         }
+        ChargeMoveTime(s, wall);
     }
+    match.timeMs[s] += static_cast<std::int32_t>(answer.thinkMs);
+    lastThinkMs_ = answer.thinkMs;
+    if (answer.evalText) {
+        match.evalTexts.push_back(std::move(*answer.evalText));
+        host_.DrawEvalTexts(true);
+    }
+    move = answer.square;
     return true;
+}
+
+// Waits for the answer as long as the host allows and the limit (-1: none)
+// leaves; a bot still thinking when its time is up is stopped, and that is
+// its fault.
+AnswerState Referee::AwaitAnswer(Player& bot, std::int64_t limitMs, MoveAnswer& answer, PlayerFault& fault) {
+    const bool mayWait = host_.MayWaitForPlayers();
+    for (;;) {
+        const std::int64_t used = limitMs >= 0 ? Elapsed(requestedAtMs_, Now()) : 0;
+        const std::int64_t left = limitMs - used;
+        int waitMs = 0;
+        if (mayWait) waitMs = limitMs < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(left, 0, 1 << 30));
+        const AnswerState state = bot.AwaitMove(waitMs, answer, fault);
+        if (state != AnswerState::Waiting) return state;
+        if (limitMs >= 0 && Elapsed(requestedAtMs_, Now()) >= limitMs) {
+            fault = {PlayerFault::Kind::Timeout, bot.CallInProgress(),
+                     "did not answer within " + std::to_string(limitMs) + " ms", 0, Elapsed(requestedAtMs_, Now())};
+            bot.Abandon();
+            return AnswerState::Failed;
+        }
+        if (!mayWait) return state;
+    }
+}
+
+// The time the side to move may still take for this move, or -1 for none.
+std::int64_t Referee::MoveTimeLimitMs(int slot) const {
+    const TimeControl& control = match.timeControl;
+    std::int64_t limit = control.moveLimitMs > 0 ? control.moveLimitMs : -1;
+    if (control.gameBudgetMs > 0) {
+        const std::int64_t left = std::max<std::int64_t>(match.budgetLeftMs[slot], 0);
+        limit = limit < 0 ? left : std::min(limit, left);
+    }
+    return limit;
+}
+
+void Referee::ChargeMoveTime(int slot, std::int64_t wallMs) {
+    if (match.timeControl.gameBudgetMs <= 0) return;
+    match.budgetLeftMs[slot] += match.timeControl.incrementMs - wallMs;
+}
+
+// A side marked artificial that holds no accepted player cannot be asked: in
+// a league match (an entry whose library is missing or lacks a required
+// export) it forfeits the game, which is then scored like any other, and
+// when its opponent cannot be asked either the game is drawn rather than won
+// by whoever happens not to be on move; outside a league match its turn
+// waits, as a person's does until a click.
+bool Referee::ForfeitUncallableSide() {
+    if (league.matchInPlay) {
+        const PlayerSlot& opponent = players[1 - ColourSlot(match.sideToMove)];
+        const bool opponentCanPlay = !opponent.IsArtificial() || opponent.Bot() != nullptr;
+        host_.HideLegalMarks();
+        Forfeit(opponentCanPlay ? static_cast<Colour>(-match.sideToMove) : EMPTY);
+        host_.RedrawChangedSquares();
+        UpdateShownBoard(match);
+    }
+    return false;
+}
+
+void Referee::ForfeitForFault(const PlayerFault& fault) {
+    host_.HideLegalMarks();
+    LoseGame({match.sideToMove, players[ColourSlot(match.sideToMove)].name, fault.call,
+              static_cast<std::int32_t>(match.moveHistory.size() + 1), fault.what, fault.elapsedMs, false});
+    host_.RedrawChangedSquares();
+    UpdateShownBoard(match);
+}
+
+// The side to move loses the game: the box (unless quiet), the report, and
+// the board filled with the opponent's discs.
+void Referee::LoseGame(ForfeitRecord forfeit) {
+    if (!league.quiet) host_.ShowMessage(ForfeitMessage(forfeit));
+    host_.ReportForfeit(forfeit);
+    match.forfeit = std::move(forfeit);
+    Forfeit(static_cast<Colour>(-match.sideToMove));
+}
+
+void Referee::StopWaiting() {
+    if (!waitingFor_) return;
+    waitingFor_->Abandon();
+    waitingFor_.reset();
 }
 
 void Referee::ExecuteMove(MoveCoord square) {
@@ -137,8 +247,9 @@ void Referee::ExecuteMove(MoveCoord square) {
         host_.ShowMessage("Wrong move, please try again!");
         return;
     }
-    if (!league.quiet) host_.ShowMessage("Wrong move, artificial player lost the game!");
-    Forfeit(static_cast<Colour>(-match.sideToMove));
+    LoseGame({match.sideToMove, players[ColourSlot(match.sideToMove)].name, "MakeMove",
+              static_cast<std::int32_t>(match.moveHistory.size() + 1), DescribeIllegalAnswer(square), lastThinkMs_,
+              true});
 }
 
 // The game ends at once with the board filled with the winner's discs, so it
@@ -208,7 +319,7 @@ void Referee::EndMatch() {
         // holds any more (the entries were replaced by a loaded league file
         // during this match) is let go as at the end of an ordinary match.
         for (PlayerSlot& slot : players.slot) {
-            if (!league.Holds(slot.library)) slot.ReleaseLibrary();
+            if (!league.Holds(slot.player)) slot.ReleaseBot();
         }
         // The "Play league" command's dialog is open: the next step of the
         // schedule waits until it is closed (see PlayLeagueCommand), so that
@@ -220,9 +331,7 @@ void Referee::EndMatch() {
         }
         return;
     }
-    for (PlayerSlot& slot : players.slot) {
-        if (slot.artificial) slot.ReleaseLibrary();
-    }
+    for (PlayerSlot& slot : players.slot) slot.ReleaseBot();
 }
 
 void Referee::StartNextLeagueMatch() {
@@ -246,8 +355,9 @@ void Referee::StartNextLeagueMatch() {
     // interrupted) is dropped here, when the slot takes the entry's: nothing
     // of it is running at this point.  An entry that cannot be called is
     // seated all the same and forfeits each game (see AskArtificialPlayer).
+    StopWaiting();
     for (int s = 0; s < 2; ++s) {
-        players[s].library = pair[s]->library;
+        players[s].player = pair[s]->player;
         players[s].name = pair[s]->name;
     }
     league.matchInPlay = true;
@@ -261,8 +371,9 @@ void Referee::StartNextLeagueMatch() {
 // league is unloaded.  A slot holding a library of its own (an ordinary match
 // that is still going on) keeps it.
 void Referee::ReleaseLeague() {
+    if (league.Holds(waitingFor_)) StopWaiting();
     for (PlayerSlot& slot : players.slot) {
-        if (league.Holds(slot.library)) slot.ReleaseLibrary();
+        if (league.Holds(slot.player)) slot.ReleaseBot();
     }
     league.ReleaseLeague();
 }
@@ -284,7 +395,10 @@ void Referee::PlayLeagueCommand() {
     leagueCommandOpen_ = false;
     const bool stepDue = std::exchange(leagueStepDue_, false);
     if (accepted) {
-        players[0].artificial = players[1].artificial = true;
+        // Both sides become artificial; the schedule seats the pair's bots.
+        StopWaiting();
+        players[0].player.reset();
+        players[1].player.reset();
         league.finished = false;
         StartNextLeagueMatch();
         return;
@@ -308,7 +422,7 @@ void Referee::LeaveLeagueMatch() { league.matchInPlay = false; }
 
 void Referee::RecordHumanClick(MoveCoord square) {
     const int s = ColourSlot(match.sideToMove);
-    if (players[s].artificial || human.humanMoveReady[s]) return;
+    if (players[s].IsArtificial() || human.humanMoveReady[s]) return;
     human.pendingHumanMove[s] = square;
     human.humanMoveReady[s] = true;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "league/league.h"
-#include "players/player_library.h"
+#include "players/player_slots.h"
 #include "referee/clock.h"
 #include "referee/match_state.h"
 #include "referee/referee_host.h"
@@ -58,7 +58,14 @@ public:
     // players are told at once, RED first.
     void ChangeSearchDepth(std::int32_t depth);
 
-    bool SideToMoveIsArtificial() const { return players[ColourSlot(match.sideToMove)].artificial; }
+    // Stops waiting for a bot's answer (Pause, new players, closing): the
+    // answer is discarded and no move is played; the same side is asked
+    // again when play goes on, and the abandoned call's time is not counted.
+    void StopWaiting();
+    // A bot has been asked for its move and has not answered yet.
+    bool WaitingForPlayer() const { return waitingFor_ != nullptr; }
+
+    bool SideToMoveIsArtificial() const { return players[ColourSlot(match.sideToMove)].IsArtificial(); }
     std::int32_t Now() { return clock_->NowMs(); }
 
 private:
@@ -69,12 +76,21 @@ private:
     void EndMatch();
     void ReleaseLeague();
     bool AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move);
+    AnswerState AwaitAnswer(Player& bot, std::int64_t limitMs, MoveAnswer& answer, PlayerFault& fault);
+    bool ForfeitUncallableSide();
+    std::int64_t MoveTimeLimitMs(int slot) const;
+    void ChargeMoveTime(int slot, std::int64_t wallMs);
+    void ForfeitForFault(const PlayerFault& fault);
+    void LoseGame(ForfeitRecord forfeit);
 
     RefereeHost& host_;
     SteadyClock steadyClock_;
     Clock* clock_;
     bool leagueCommandOpen_ = false;  // the "Play league" command's dialog is open
     bool leagueStepDue_ = false;      // a league match ended while it was open
+    PlayerRef waitingFor_;            // the bot asked for a move that has not answered
+    std::int32_t requestedAtMs_ = 0;  // when it was asked, on clock_
+    std::int64_t lastThinkMs_ = 0;    // the thinking time of the last answer
 };
 
 }  // namespace dolmaro

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "referee/match_state.h"
+
 namespace dolmaro {
 
 class RefereeHost {
@@ -29,6 +31,13 @@ public:
     // The play timer: one tick every 5 milliseconds while it runs.
     virtual void StartTimer() = 0;
     virtual void StopTimer() = 0;
+    // A bot lost a game without an ordinary answer; told whether or not a
+    // message box was shown.  The window puts it in the status bar, the
+    // command-line program on standard error.
+    virtual void ReportForfeit(const ForfeitRecord&) {}
+    // Whether a turn may block until a bot answers (or its time runs out).
+    // The window must stay responsive, so it asks again on every tick.
+    virtual bool MayWaitForPlayers() const { return false; }
 };
 
 // A host without a window: draws nothing, and keeps the timer as a flag so
@@ -45,6 +54,7 @@ public:
     bool ShowLeagueDialog() override { return true; }
     void StartTimer() override { timerRunning = true; }
     void StopTimer() override { timerRunning = false; }
+    bool MayWaitForPlayers() const override { return true; }
 
     bool timerRunning = false;
 };

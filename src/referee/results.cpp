@@ -36,4 +36,14 @@ std::string MatchSummaryText(const std::string& redName, std::int32_t redTimeMs,
                       FormatDuration(greenTimeMs).c_str(), greenName.c_str());
 }
 
+std::string ForfeitMessage(const ForfeitRecord& forfeit) {
+    if (forfeit.illegalMove) return "Wrong move, artificial player lost the game!";
+    return "Artificial player " + forfeit.player + " " + forfeit.what + " in " + forfeit.call + " and lost the game!";
+}
+
+std::string ForfeitRecord::Describe() const {
+    return std::string(side == RED ? "RED " : "GREEN ") + player + ", move " + std::to_string(moveNumber) + ", " +
+           call + ": " + what + " after " + std::to_string(elapsedMs) + " ms";
+}
+
 }  // namespace dolmaro

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "referee/match_state.h"
 #include "rules/board.h"
 
 namespace dolmaro {
@@ -26,5 +27,10 @@ std::string FormatDuration(std::int32_t milliseconds);
 // "Match: Alpha (1.23 s) 1.5 - 0.5 (2 m 5.50 s) Beta."
 std::string MatchSummaryText(const std::string& redName, std::int32_t redTimeMs, float redPoints,
                              float greenPoints, std::int32_t greenTimeMs, const std::string& greenName);
+
+// The message box of a forfeit: "Wrong move, artificial player lost the
+// game!" for an illegal square, else what happened, e.g. "Artificial player
+// Crasher crashed (signal 11, SIGSEGV) in MakeMove and lost the game!".
+std::string ForfeitMessage(const ForfeitRecord& forfeit);
 
 }  // namespace dolmaro

@@ -15,6 +15,7 @@ namespace dolmaro {
 namespace {
 
 using testing::PlayerPath;
+using testing::InProcessPlayers;
 using ::testing::ElementsAre;
 
 class LeagueFileTest : public ::testing::Test {
@@ -102,7 +103,7 @@ TEST_F(LeagueFileTest, ReadsBackEveryTextAndNumberWithCrLfOrLfAlone) {
         League read;
         read.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
         read.finished = true;
-        const LeagueFileResult result = ReadLeagueFile(path, read);
+        const LeagueFileResult result = ReadLeagueFile(path, read, InProcessPlayers());
         EXPECT_TRUE(result.opened && result.complete) << result.problem;
         EXPECT_TRUE(result.unloadedLibraries.empty());
         std::vector<std::string> expected = Describe(league);
@@ -116,14 +117,14 @@ TEST_F(LeagueFileTest, ReportsEachLibraryThatCannotBeLoadedInEntryOrder) {
                                 PlayerPath("nomakemove") + "\nNo move\n0\n0\n0\n0\n0\n0\n" +
                                 "/nowhere/else.so\nElse\n7\n8\n9\n10\n11\n12\n";
     League league;
-    const LeagueFileResult result = ReadLeagueFile(Write("m.league", content), league);
+    const LeagueFileResult result = ReadLeagueFile(Write("m.league", content), league, InProcessPlayers());
     EXPECT_TRUE(result.complete);
     EXPECT_THAT(result.unloadedLibraries, ElementsAre("Library " + Path("gone.so") + " could not be loaded!",
                                                       "Library /nowhere/else.so could not be loaded!"));
     EXPECT_THAT(Describe(league), ElementsAre("0 0 q0 r0 f0", Path("gone.so") + "|Gone|1 2 3 4 5 6",
                                               PlayerPath("nomakemove") + "|No move|0 0 0 0 0 0",
                                               "/nowhere/else.so|Else|7 8 9 10 11 12"));
-    EXPECT_TRUE(league.entries[1].library) << "loaded without a message, but never to be played";
+    EXPECT_FALSE(league.entries[1].IsPlayable()) << "refused without a message, and never to be played";
 }
 
 // Reading stops at the first bad value: what was read before stays, later
@@ -158,7 +159,7 @@ TEST_F(LeagueFileTest, StopsAtTheFirstBadValue) {
         league.firstIndex = league.secondIndex = -1;
         league.quiet = league.running = league.finished = true;
         league.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
-        const LeagueFileResult result = ReadLeagueFile(Write("bad.league", c.content), league);
+        const LeagueFileResult result = ReadLeagueFile(Write("bad.league", c.content), league, InProcessPlayers());
         EXPECT_TRUE(result.opened);
         EXPECT_FALSE(result.complete) << c.content;
         EXPECT_THAT(result.problem, ::testing::HasSubstr(c.problem)) << c.content;
@@ -174,7 +175,7 @@ TEST_F(LeagueFileTest, ANameTooLongToReadIsWrittenAllTheSame) {
     ASSERT_TRUE(WriteLeagueFile(Path("long.league"), league));
     EXPECT_THAT(Read(Path("long.league")), ::testing::HasSubstr("\r\n" + std::string(300, 'n') + "\r\n"));
     League read;
-    EXPECT_FALSE(ReadLeagueFile(Path("long.league"), read).complete);
+    EXPECT_FALSE(ReadLeagueFile(Path("long.league"), read, InProcessPlayers()).complete);
     EXPECT_TRUE(read.entries.empty());
 }
 
@@ -184,7 +185,7 @@ TEST_F(LeagueFileTest, AFileThatCannotBeReadLeavesAnEmptyLeagueWithItsFlags) {
         league.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
         league.firstIndex = 3;
         league.running = true;
-        const LeagueFileResult result = ReadLeagueFile(path, league);
+        const LeagueFileResult result = ReadLeagueFile(path, league, InProcessPlayers());
         EXPECT_FALSE(result.opened);
         EXPECT_TRUE(league.entries.empty());
         EXPECT_EQ(Describe(league)[0], "3 0 q0 r1 f0");

@@ -25,6 +25,7 @@ namespace {
 
 using testing::CliRun;
 using testing::PlayerPath;
+using testing::InProcessPlayers;
 using testing::RunCli;
 using testing::RecordingHost;
 using testing::SeatPlayer;
@@ -91,9 +92,9 @@ struct LeagueRun {
     void Add(const std::string& player) {
         std::string error;
         LeagueEntry entry;
-        entry.library = LoadPlayer(PlayerPath(player), &error);
-        ASSERT_TRUE(entry.library) << error;
-        entry.name = entry.library->PlayerName();
+        entry.player = LoadPlayer(PlayerPath(player), InProcessPlayers(), &error);
+        ASSERT_TRUE(entry.player) << error;
+        entry.name = entry.player->Name();
         entry.libraryPath = PlayerPath(player);
         referee.league.entries.push_back(std::move(entry));
     }
@@ -115,12 +116,12 @@ struct LeagueRun {
         NoteMatch();
         Tick();
     }
-    std::vector<std::weak_ptr<const PlayerLibrary>> Libraries() const {
-        std::vector<std::weak_ptr<const PlayerLibrary>> libraries;
-        for (const LeagueEntry& e : referee.league.entries) libraries.push_back(e.library);
+    std::vector<std::weak_ptr<Player>> Libraries() const {
+        std::vector<std::weak_ptr<Player>> libraries;
+        for (const LeagueEntry& e : referee.league.entries) libraries.push_back(e.player);
         return libraries;
     }
-    static bool AllUnloaded(const std::vector<std::weak_ptr<const PlayerLibrary>>& libraries) {
+    static bool AllUnloaded(const std::vector<std::weak_ptr<Player>>& libraries) {
         return std::all_of(libraries.begin(), libraries.end(), [](const auto& l) { return l.expired(); });
     }
 
@@ -335,7 +336,7 @@ TEST(LeagueStatistics, EntriesThatCannotBeCalledForfeitEveryGameAndAreNeverCalle
              << PlayerPath("nomakemove") << "\nNoMakeMove\n0\n0\n0\n0\n0\n0\n";
     }
     LeagueRun run;
-    const LeagueFileResult read = ReadLeagueFile(folder / "forfeits.league", run.referee.league);
+    const LeagueFileResult read = ReadLeagueFile(folder / "forfeits.league", run.referee.league, InProcessPlayers());
     ASSERT_TRUE(read.complete) << read.problem;
     EXPECT_THAT(read.unloadedLibraries, ElementsAre("Library " + folder / "missing.so" + " could not be loaded!"));
     run.Play();
@@ -407,7 +408,7 @@ TEST(PlayLeagueCommand, ChoosingPlayersDuringALeagueMatchNeverForfeitsItsEntries
     run.referee.PlayLeagueCommand();
     for (int i = 0; i < 10; ++i) run.referee.TimerTick();
     run.referee.LeaveLeagueMatch();
-    PlayerSelection selection(run.referee.players);
+    PlayerSelection selection(run.referee.players, InProcessPlayers());
     for (int i = 0; i < 50; ++i) run.referee.TimerTick();
     EXPECT_FALSE(run.referee.match.gameOver);
     for (const LeagueEntry& entry : run.referee.league.entries) EXPECT_EQ(entry.played + entry.won + entry.lost, 0);
@@ -447,7 +448,7 @@ TEST(PlayLeagueCommand, LoadingALeagueDuringAMatchKeepsTheOldMatchOutOfTheNewTab
     run.referee.PlayLeagueCommand();
     for (int i = 0; i < 10; ++i) run.referee.TimerTick();
     run.host.insideNextShowing = [&] {
-        ASSERT_TRUE(ReadLeagueFile(folder / "other.league", run.referee.league).complete);
+        ASSERT_TRUE(ReadLeagueFile(folder / "other.league", run.referee.league, InProcessPlayers()).complete);
         EXPECT_FALSE(LeagueRun::AllUnloaded(oldLibraries)) << "the slots still play them";
         run.Tick();  // the old match ends behind the dialog
     };
@@ -468,8 +469,7 @@ TEST(PlayLeagueCommand, InterruptingAnOrdinaryMatchReleasesItsPlayersWhenTheLeag
     LeagueRun run;
     SeatPlayer(run.referee, RED, "greedy");
     SeatPlayer(run.referee, GREEN, "random");
-    const std::weak_ptr<const PlayerLibrary> ordinary[] = {run.referee.players[0].library,
-                                                           run.referee.players[1].library};
+    const std::weak_ptr<Player> ordinary[] = {run.referee.players[0].player, run.referee.players[1].player};
     run.referee.StartNewMatch();
     for (int i = 0; i < 10; ++i) run.referee.TimerTick();
     run.Add("alphabeta");

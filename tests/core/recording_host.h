@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "referee/clock.h"
+#include "players/player_loader.h"
 #include "referee/referee.h"
 
 namespace dolmaro::testing {
@@ -49,14 +50,22 @@ private:
 
 inline std::string PlayerPath(const std::string& name) { return std::string(DOLMARO_PLAYERS_DIR) + "/" + name + ".so"; }
 
+// The referee's tests call the sample players in this process, so that a
+// stepping clock times them and the recorder can write its log.
+inline PlayerOptions InProcessPlayers() {
+    PlayerOptions options;
+    options.inProcess = true;
+    return options;
+}
+
 // Loads a sample player into a slot as an artificial side.
-inline void SeatPlayer(Referee& referee, Colour colour, const std::string& name) {
+inline void SeatPlayer(Referee& referee, Colour colour, const std::string& name,
+                       const PlayerOptions& options = InProcessPlayers()) {
     std::string error;
     PlayerSlot& slot = referee.players[ColourSlot(colour)];
-    slot.library = LoadPlayer(PlayerPath(name), &error);
-    if (!slot.library) throw std::runtime_error(error);
-    slot.artificial = true;
-    slot.name = slot.library->PlayerName();
+    slot.player = LoadPlayer(PlayerPath(name), options, &error);
+    if (!slot.player) throw std::runtime_error(error);
+    slot.name = slot.player->Name();
 }
 
 // Ticks while the timer runs, with a bound so a fault cannot hang the test.

@@ -80,8 +80,8 @@ TEST(GameResult, DurationsAndSummary) {
 TEST(MatchStart, DefaultsAndReset) {
     RecordingHost host;
     Referee referee(host);
-    EXPECT_FALSE(referee.players[0].artificial);
-    EXPECT_FALSE(referee.players[1].artificial);
+    EXPECT_FALSE(referee.players[0].IsArtificial());
+    EXPECT_FALSE(referee.players[1].IsArtificial());
     EXPECT_EQ(referee.match.searchDepth, 1);
     EXPECT_TRUE(referee.match.noEvalText);
     EXPECT_FALSE(referee.match.gameInProgress);
@@ -298,7 +298,7 @@ TEST(Turn, ArtificialSideWithoutAPlayerIsNeverCalledOutsideALeague) {
     RecordingHost host;
     Referee referee(host);
     SeatPlayer(referee, RED, "greedy");
-    referee.players[0].ReleaseLibrary();  // as after the player selection released it
+    referee.players[0].ReleaseBot();  // as after the player selection released it
     referee.StartRound(0);
     const Board before = referee.match.board;
     referee.PlayTurn();
@@ -345,7 +345,7 @@ MatchRun PlayMatch(const char* red, const char* green, bool fourRounds, int dept
     EXPECT_EQ(referee.match.redPoints, ended.redPoints);
     EXPECT_EQ(referee.match.board, ended.board);
     EXPECT_FALSE(host.timerRunning);
-    return {host.messages, referee.match, {referee.players[0].library != nullptr, referee.players[1].library != nullptr}};
+    return {host.messages, referee.match, {referee.players[0].player != nullptr, referee.players[1].player != nullptr}};
 }
 
 TEST(Match, TwoAndFourRoundsBetweenSamplePlayers) {
