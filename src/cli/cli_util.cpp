@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 
@@ -13,20 +12,7 @@ int Fail(const std::string& message) {
     return kExitBadInput;
 }
 
-std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t min, std::int64_t max) {
-    std::int64_t value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last) return std::nullopt;
-    if (value < min || value > max) return std::nullopt;
-    return value;
-}
-
 namespace {
-
-constexpr std::int64_t kMaxMilliseconds = std::int64_t{1} << 40;
 
 bool BadNumber(const std::string& word, const std::string& value) {
     return Fail("bad number for " + word + ": '" + value + "'"), false;
@@ -34,13 +20,10 @@ bool BadNumber(const std::string& word, const std::string& value) {
 
 // "MS" or "MS+INC_MS" for --game-time.
 bool SetGameTime(TimeControl& time, const std::string& word, const std::string& value) {
-    const std::size_t plus = value.find('+', 1);
-    const std::optional<std::int64_t> budget = ParseInteger(value.substr(0, plus), 1, kMaxMilliseconds);
-    const std::optional<std::int64_t> increment =
-        plus == std::string::npos ? std::optional<std::int64_t>(0) : ParseInteger(value.substr(plus + 1), 0, kMaxMilliseconds);
-    if (!budget || !increment) return BadNumber(word, value);
-    time.gameBudgetMs = *budget;
-    time.incrementMs = *increment;
+    const std::optional<TimeBudget> budget = ParseTimeBudget(value);
+    if (!budget) return BadNumber(word, value);
+    time.gameBudgetMs = budget->budgetMs;
+    time.incrementMs = budget->incrementMs;
     return true;
 }
 
@@ -67,7 +50,7 @@ bool MatchSettings::Set(const std::string& word, const std::string& value) {
         depth = static_cast<std::int32_t>(*number);
     } else if (word == "--move-time") {
         // 0 turns the limit off.
-        const std::optional<std::int64_t> limit = ParseInteger(value, 0, kMaxMilliseconds);
+        const std::optional<std::int64_t> limit = ParseInteger(value, 0, kMaxLimitMs);
         if (!limit) return BadNumber(word, value);
         time.moveLimitMs = *limit;
     } else {  // --memory-limit, in MiB

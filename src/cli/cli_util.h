@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/numbers.h"
 #include "players/player_loader.h"
 #include "referee/match_state.h"
 
@@ -14,9 +15,6 @@ inline constexpr int kExitBadInput = 2;
 
 // Prints "dolmaro-cli: <message>" on standard error and returns kExitBadInput.
 int Fail(const std::string& message);
-
-// The whole text as a decimal integer within [min, max], or nothing.
-std::optional<std::int64_t> ParseInteger(const std::string& text, std::int64_t min, std::int64_t max);
 
 // The per-move limit of the command-line program unless --move-time says
 // otherwise.

@@ -5,8 +5,10 @@
 #include <iostream>
 
 #include "ui/about_dialog.h"
+#include "ui/brelko_view.h"
 #include "ui/main_frame.h"
 #include "ui/message_box.h"
+#include "ui/player_settings.h"
 
 namespace dolmaro::ui {
 
@@ -20,6 +22,14 @@ QString FileArgument(const QStringList& arguments) {
     return QString();
 }
 
+QString Usage() {
+    return QStringLiteral(
+               "usage: dolmaro [OPTIONS] [FILE]\n"
+               "The desktop referee for player libraries.  FILE names the document.\n"
+               "  -h, --help              this text\n") +
+           PlayerArgumentsUsage();
+}
+
 }  // namespace
 
 CbrelkoApp::CbrelkoApp() = default;
@@ -27,13 +37,27 @@ CbrelkoApp::CbrelkoApp() = default;
 CbrelkoApp::~CbrelkoApp() = default;
 
 bool CbrelkoApp::InitInstance(const QStringList& arguments) {
+    PlayerSettings playerSettings = LoadPlayerSettings();
+    const PlayerArguments parsed = ApplyPlayerArguments(arguments, playerSettings);
+    if (!parsed.error.isEmpty()) {
+        std::cerr << "dolmaro: " << parsed.error.toStdString() << " (dolmaro --help lists the options)\n";
+        exitCode_ = 2;
+        return false;
+    }
+    if (parsed.rest.contains(QStringLiteral("--help")) || parsed.rest.contains(QStringLiteral("-h"))) {
+        std::cout << Usage().toStdString();
+        exitCode_ = 0;
+        return false;
+    }
+    if (parsed.changed) SavePlayerSettings(playerSettings);
     recentFiles_.Load();
     frame_ = std::make_unique<CMainFrame>();
     frame_->SetRecentFiles(recentFiles_.files());
     connect(frame_.get(), &CMainFrame::aboutRequested, this, &CbrelkoApp::OnAppAbout);
     connect(frame_.get(), &CMainFrame::recentFileChosen, this, &CbrelkoApp::OpenDocumentFile);
+    frame_->view()->SetPlayerSettings(playerSettings);
 
-    const QString file = FileArgument(arguments);
+    const QString file = FileArgument(parsed.rest);
     if (file.isEmpty()) {
         document_.OnNewDocument();
     } else if (!OpenDocumentFile(file)) {

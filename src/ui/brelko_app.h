@@ -24,7 +24,10 @@ public:
     // command line: a file named there is opened as the document (named, not
     // read).  Returns false when that file cannot be opened; the program
     // then ends.  Shows the main window.
+    // Options for the players (see player_settings.h) are taken first; a
+    // bad one, or --help, ends the program with exitCode().
     bool InitInstance(const QStringList& arguments);
+    int exitCode() const { return exitCode_; }
 
     CMainFrame* mainFrame() const { return frame_.get(); }
     const CbrelkoDoc& document() const { return document_; }
@@ -40,6 +43,7 @@ private:
     CbrelkoDoc document_;
     RecentFileList recentFiles_;
     std::unique_ptr<CMainFrame> frame_;
+    int exitCode_ = 1;
 };
 
 }  // namespace dolmaro::ui

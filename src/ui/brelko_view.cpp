@@ -58,6 +58,11 @@ CbrelkoView::CbrelkoView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     timer_.setInterval(kTimerPeriodMs);
     connect(&timer_, &QTimer::timeout, this, [this] { referee_.TimerTick(); });
+    singleTurnTimer_.setInterval(kTimerPeriodMs);
+    connect(&singleTurnTimer_, &QTimer::timeout, this, [this] {
+        referee_.PlayTurn();
+        if (!referee_.WaitingForPlayer()) FinishSingleTurn();
+    });
     connect(leagueDialog_.get(), &PlayLeagueDialog::statusMessage, this, &CbrelkoView::statusMessage);
     ResizeSurface(size());
 }
@@ -80,6 +85,16 @@ void CbrelkoView::StartTimer() { timer_.start(); }
 
 void CbrelkoView::StopTimer() { timer_.stop(); }
 
+void CbrelkoView::ReportForfeit(const ForfeitRecord& forfeit) {
+    ReportProblem(QStringLiteral("Forfeit: ") + QString::fromStdString(forfeit.Describe()));
+}
+
+void CbrelkoView::SetPlayerSettings(const PlayerSettings& settings) {
+    playerSettings_ = settings;
+    referee_.match.timeControl = settings.time;
+    leagueDialog_->setPlayerOptions(settings.players);
+}
+
 // --- Commands ------------------------------------------------------------
 
 // Play rests while the players are being chosen: the dialog releases the
@@ -91,9 +106,9 @@ void CbrelkoView::StopTimer() { timer_.stop(); }
 // league match on the board stops being one: its players are being replaced,
 // so nothing more of it goes into the league table.
 void CbrelkoView::OnSelectNewPlayers() {
-    StopTimer();
+    OnPause();
     referee_.LeaveLeagueMatch();
-    SelectPlayersDialog dialog(referee_.players, *libraryDialog_, this);
+    SelectPlayersDialog dialog(referee_.players, playerSettings_.players, *libraryDialog_, this);
     connect(&dialog, &SelectPlayersDialog::libraryRefused, this, &CbrelkoView::ReportProblem);
     if (dialog.exec() != QDialog::Accepted) return;
     referee_.StartNewMatch();
@@ -132,15 +147,33 @@ void CbrelkoView::OnSaveMatchMoves() {
 
 void CbrelkoView::OnContinue() { StartTimer(); }
 
-void CbrelkoView::OnPause() { StopTimer(); }
+// Pause also stops waiting for a bot: its answer is discarded, and the same
+// side is asked again when play goes on.
+void CbrelkoView::OnPause() {
+    StopTimer();
+    singleTurnTimer_.stop();
+    referee_.StopWaiting();
+}
 
 void CbrelkoView::OnPlaySingleMove() { PlayTurnWithTimerHeld(); }
 
+// A bot that does not answer at once is polled on the single-turn timer, so
+// the window stays responsive while it thinks.
 void CbrelkoView::PlayTurnWithTimerHeld() {
-    const bool wasRunning = timer_.isActive();
+    if (singleTurnTimer_.isActive()) return;  // the last command's turn is still waiting
+    resumeTimerAfterSingleTurn_ = timer_.isActive();
     timer_.stop();
     referee_.PlayTurn();
-    if (wasRunning) timer_.start();
+    if (referee_.WaitingForPlayer()) {
+        singleTurnTimer_.start();
+        return;
+    }
+    FinishSingleTurn();
+}
+
+void CbrelkoView::FinishSingleTurn() {
+    singleTurnTimer_.stop();
+    if (std::exchange(resumeTimerAfterSingleTurn_, false)) timer_.start();
 }
 
 // Evaluation texts on and depth 1, then the three dialogs in turn; cancelling

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "referee/referee.h"
+#include "ui/player_settings.h"
 
 class QFileDialog;
 class QPainter;
@@ -65,6 +66,13 @@ public:
     QFileDialog& libraryDialog() { return *libraryDialog_; }
     OptionsDialog& optionsDialog() { return *optionsDialog_; }
 
+    // How bots are run (isolated or in process) and their time limits; the
+    // limits apply from the next move on.
+    void SetPlayerSettings(const PlayerSettings& settings);
+    const PlayerSettings& playerSettings() const { return playerSettings_; }
+    // A single turn started by a command waits for a bot's answer.
+    bool singleTurnWaiting() const { return singleTurnTimer_.isActive(); }
+
     // RefereeHost.
     void ShowLegalMarks() override;
     void HideLegalMarks() override;
@@ -76,6 +84,7 @@ public:
     bool ShowLeagueDialog() override;
     void StartTimer() override;
     void StopTimer() override;
+    void ReportForfeit(const ForfeitRecord& forfeit) override;
 
 public slots:
     void OnSelectNewPlayers();
@@ -144,6 +153,13 @@ private:
     QString positionPath_;  // the path last confirmed in the position dialog
 
     QTimer timer_;
+    // Polls a bot's answer for a turn played by a command ("Play single
+    // move", "Reload position and play single turn") while the play timer
+    // is held; the play timer is started again afterwards when it ran.
+    QTimer singleTurnTimer_;
+    bool resumeTimerAfterSingleTurn_ = false;
+    void FinishSingleTurn();
+    PlayerSettings playerSettings_;
     std::unique_ptr<QFileDialog> positionDialog_;
     std::unique_ptr<QFileDialog> recordDialog_;
     std::unique_ptr<QFileDialog> libraryDialog_;

@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
     QApplication::setWindowIcon(dolmaro::ui::ApplicationIcon());
     dolmaro::ui::CbrelkoApp app;
-    if (!app.InitInstance(QApplication::arguments())) return 1;
+    if (!app.InitInstance(QApplication::arguments())) return app.exitCode();
     return QApplication::exec();
 }

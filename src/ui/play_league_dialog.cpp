@@ -154,16 +154,16 @@ void PlayLeagueDialog::AddPlayer() {
     const QString path = ChooseFile(*controls_->libraryDialog);
     if (path.isEmpty()) return;
     std::string error;
-    LibraryRef library = LoadPlayer(QFile::encodeName(path).toStdString(), &error);
-    if (!library) {
+    PlayerRef player = LoadPlayer(QFile::encodeName(path).toStdString(), playerOptions_, &error);
+    if (!player) {
         std::cerr << "Player not added: " << error << '\n';
         emit statusMessage(QStringLiteral("Player not added: ") + Text(error));
         return;
     }
     LeagueEntry entry;
-    entry.name = library->PlayerName();
+    entry.name = player->Name();
     entry.libraryPath = QFile::encodeName(path).toStdString();
-    entry.library = std::move(library);
+    entry.player = std::move(player);
     league_->entries.push_back(std::move(entry));
     controls_->table->addTopLevelItem(new QTreeWidgetItem(QStringList{Text(league_->entries.back().name)}));
     FillLeagueTable(false);
@@ -180,7 +180,7 @@ void PlayLeagueDialog::LoadLeague() {
     if (!league_) return;
     const QString path = ChooseFile(*controls_->leagueOpenDialog);
     if (path.isEmpty()) return;
-    const LeagueFileResult result = ReadLeagueFile(QFile::encodeName(path).toStdString(), *league_);
+    const LeagueFileResult result = ReadLeagueFile(QFile::encodeName(path).toStdString(), *league_, playerOptions_);
     for (const std::string& message : result.unloadedLibraries) ShowMessageBox(this, Text(message));
     if (!result.complete) emit statusMessage(QStringLiteral("League file %1: %2").arg(path, Text(result.problem)));
     FillLeagueTable(true);

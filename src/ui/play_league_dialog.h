@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "players/player_loader.h"
+
 namespace dolmaro {
 class League;
 }
@@ -20,6 +22,8 @@ public:
 
     // The league the dialog shows and changes; set before every showing.
     void setLeague(League* league);
+    // How the players added or loaded are run.
+    void setPlayerOptions(const PlayerOptions& options) { playerOptions_ = options; }
 
     // Writes the entries into the table: with `rebuild`, all rows anew.
     void FillLeagueTable(bool rebuild);
@@ -45,6 +49,7 @@ private:
     struct Controls;
     Controls* controls_;
     League* league_ = nullptr;
+    PlayerOptions playerOptions_;
 };
 
 }  // namespace dolmaro::ui

@@ -3,13 +3,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "ui/program_settings.h"
+
 namespace dolmaro::ui {
 
 namespace {
-
-QSettings ProgramSettings() {
-    return QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("brelko"));
-}
 
 const QString kGroup = QStringLiteral("Recent File List");
 

@@ -20,8 +20,9 @@ QString ButtonText(const std::string& name) {
 
 }  // namespace
 
-SelectPlayersDialog::SelectPlayersDialog(PlayerSlots& players, QFileDialog& libraryDialog, QWidget* parent)
-    : QDialog(parent), selection_(players), libraryDialog_(libraryDialog) {
+SelectPlayersDialog::SelectPlayersDialog(PlayerSlots& players, const PlayerOptions& options,
+                                         QFileDialog& libraryDialog, QWidget* parent)
+    : QDialog(parent), selection_(players, options), libraryDialog_(libraryDialog) {
     setWindowTitle(QStringLiteral("Dialog"));
     SetDialogSize(this, 369, 75);
     // Controls in tab order: RED's button and box, GREEN's, OK, Cancel.
@@ -31,7 +32,7 @@ SelectPlayersDialog::SelectPlayersDialog(PlayerSlots& players, QFileDialog& libr
         playerButtons_[s]->setAutoDefault(false);
         PlaceControl(playerButtons_[s], 7, rows[s], 308, 12);
         humanBoxes_[s] = new QCheckBox(QStringLiteral("Human"), this);
-        humanBoxes_[s]->setChecked(!selection_.Slot(s).artificial);
+        humanBoxes_[s]->setChecked(!selection_.Slot(s).IsArtificial());
         PlaceTextControl(humanBoxes_[s], 324, rows[s] + 1, 38, 10);
         connect(playerButtons_[s], &QPushButton::clicked, this, [this, s] { ChooseLibrary(s); });
         connect(humanBoxes_[s], &QCheckBox::clicked, this,

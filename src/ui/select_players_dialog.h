@@ -21,7 +21,8 @@ public:
     // both sides artificial and not yet set (see PlayerSelection).
     // `libraryDialog` is the view's library file dialog, shared by both
     // player buttons.
-    SelectPlayersDialog(PlayerSlots& players, QFileDialog& libraryDialog, QWidget* parent = nullptr);
+    SelectPlayersDialog(PlayerSlots& players, const PlayerOptions& options, QFileDialog& libraryDialog,
+                        QWidget* parent = nullptr);
 
     QPushButton* playerButton(int slot) const { return playerButtons_[slot]; }
     QCheckBox* humanBox(int slot) const { return humanBoxes_[slot]; }

@@ -163,8 +163,7 @@ private slots:
     void mouseIgnoredWhileArtificialSideMoves() {
         Program program;
         PlayerSlot& red = program.referee().players[0];
-        red.library = LoadPlayer(PlayerPath("greedy").toStdString(), nullptr);
-        red.artificial = true;
+        red.player = LoadTestPlayer(program.view(), "greedy");
         ClickSquare(program.view(), 3, 2);
         QTest::mouseMove(&program.view(), SquareCentre(3, 2));
         QVERIFY(!program.referee().human.humanMoveReady[0]);

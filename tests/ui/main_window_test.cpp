@@ -30,7 +30,7 @@ private slots:
         QCOMPARE(program.frame()->windowTitle(), QStringLiteral("Untitled - Dolmaro"));
         QVERIFY(!program.view().timerActive());
         QVERIFY(!program.match().gameInProgress);
-        QVERIFY(!program.referee().players[0].artificial && !program.referee().players[1].artificial);
+        QVERIFY(!program.referee().players[0].IsArtificial() && !program.referee().players[1].IsArtificial());
         QCOMPARE(program.match().searchDepth, 1);
         QVERIFY(program.match().noEvalText);
     }

@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QToolButton>
 
-#include "players/player_library.h"
 #include "ui/options_dialog.h"
 #include "ui/select_players_dialog.h"
 #include "ui/show_moves_dialog.h"
@@ -90,8 +89,7 @@ private slots:
         Program program;
         for (int s = 0; s < 2; ++s) {
             PlayerSlot& slot = program.referee().players[s];
-            slot.library = LoadPlayer(PlayerPath("recorder").toStdString(), nullptr);
-            slot.artificial = true;
+            slot.player = LoadTestPlayer(program.view(), "recorder");
         }
         program.referee().StartNewMatch();
         QTRY_VERIFY(!program.match().moveHistory.empty());  // a game in progress
@@ -109,8 +107,7 @@ private slots:
     void depthBetweenGamesWaits() {
         Program program;
         PlayerSlot& red = program.referee().players[0];
-        red.library = LoadPlayer(PlayerPath("recorder").toStdString(), nullptr);
-        red.artificial = true;
+        red.player = LoadTestPlayer(program.view(), "recorder");
         Options(program, [&](OptionsDialog& dialog) {
             TypeDepth(dialog, "4");
             Click(Button(&dialog, "OK"));

@@ -14,14 +14,11 @@ namespace {
 
 // Seats a sample player as an artificial side and tells it its colour, as
 // a round start would.
-void Seat(Referee& referee, int slot, const char* player) {
-    std::string error;
-    PlayerSlot& side = referee.players[slot];
-    side.library = LoadPlayer(PlayerPath(player).toStdString(), &error);
-    QVERIFY2(side.library, error.c_str());
-    side.artificial = true;
-    side.name = side.library->PlayerName();
-    side.player()->initGame(slot == 0 ? RED : GREEN, 1);
+void Seat(CbrelkoView& view, int slot, const char* player) {
+    PlayerSlot& side = view.referee().players[slot];
+    side.player = LoadTestPlayer(view, player);
+    side.name = side.player->Name();
+    side.player->InitGame(slot == 0 ? RED : GREEN, 1);
 }
 
 QString WritePosition(const QTemporaryDir& dir, const QString& name, const QString& text) {
@@ -89,7 +86,7 @@ private slots:
         QVERIFY(program.view().timerActive());
 
         QTemporaryDir dir;
-        Seat(program.referee(), 1, "illegal");
+        Seat(program.view(), 1, "illegal");
         FileAnswers files;
         files.answers = {WritePosition(dir, "green.position", kAfterD3)};
         program.Key(Qt::Key_O, Qt::ControlModifier);
@@ -105,8 +102,8 @@ private slots:
     void continueAfterTheMatchEnds() {
         MessageRecorder messages;
         Program program;
-        Seat(program.referee(), 0, "greedy");
-        Seat(program.referee(), 1, "random");
+        Seat(program.view(), 0, "greedy");
+        Seat(program.view(), 1, "random");
         program.referee().StartNewMatch();
         QTRY_VERIFY_WITH_TIMEOUT(!messages.texts.isEmpty() && messages.texts.last().startsWith("Match:"), 30000);
         QCOMPARE(messages.texts.size(), 3);  // two results and the summary
@@ -116,7 +113,7 @@ private slots:
         QCOMPARE(messages.texts.size(), 3);
         QCOMPARE(program.match().redPoints, red);
         QVERIFY(!program.view().timerActive());
-        QVERIFY(!program.referee().players[0].library && !program.referee().players[1].library);
+        QVERIFY(!program.referee().players[0].player && !program.referee().players[1].player);
     }
 
     void openAndReloadPosition() {
@@ -158,7 +155,7 @@ private slots:
         QCOMPARE(files.asked.size(), std::size_t{2});  // the reload asks no dialog
 
         // GREEN is artificial: the reload plays one turn for it.
-        Seat(program.referee(), 1, "greedy");
+        Seat(program.view(), 1, "greedy");
         program.Key(Qt::Key_R);
         QCOMPARE(match.moveHistory.size(), std::size_t{1});
         QCOMPARE(match.moveHistory[0].colour, GREEN);

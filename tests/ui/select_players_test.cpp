@@ -48,8 +48,7 @@ private slots:
         });
         const PlayerSlots& players = program.referee().players;
         for (int s = 0; s < 2; ++s) {
-            QVERIFY(!players[s].artificial);
-            QVERIFY(!players[s].library);
+            QVERIFY(!players[s].IsArtificial());
         }
         QCOMPARE(players[0].name, std::string("Player 1"));
         QCOMPARE(players[1].name, std::string("Player 2"));
@@ -74,9 +73,8 @@ private slots:
         });
         QVERIFY(program.view().timerActive());
         const PlayerSlot& red = program.referee().players[0];
-        QVERIFY(!red.artificial);
+        QVERIFY(!red.IsArtificial());
         QCOMPARE(red.name, std::string("Recorder"));
-        QVERIFY(red.library);
         QCOMPARE(files.asked[0]->nameFilters(), QStringList{QStringLiteral("Player library (*.so)")});
         QVERIFY(ReadLog(logPath_).filter("InitGame").isEmpty());  // a person's side is never called
         program.Key(Qt::Key_X);
@@ -138,8 +136,8 @@ private slots:
             Click(Button(&dialog, "OK"));
         });
         program.Key(Qt::Key_X);
-        QCOMPARE(program.referee().players[0].library->path(), recorder.toStdString());
-        QCOMPARE(program.referee().players[1].library->path(), recorder.toStdString());
+        QCOMPARE(program.referee().players[0].player->LibraryPath(), recorder.toStdString());
+        QCOMPARE(program.referee().players[1].player->LibraryPath(), recorder.toStdString());
         QVERIFY(Loaded(recorder));
 
         MessageRecorder messages;
@@ -172,7 +170,7 @@ private slots:
         const PlayerSlots& players = program.referee().players;
         QCOMPARE(players[0].name, std::string("Greedy"));
         QCOMPARE(players[1].name, std::string("Random"));
-        QVERIFY(players[0].library && players[1].library);
+        QVERIFY(players[0].player && players[1].player);
         QCOMPARE(program.match().roundCounter, 7);
         QVERIFY(!program.view().timerActive());
     }
@@ -190,7 +188,7 @@ private slots:
         QVERIFY(messages.texts.last().endsWith(QStringLiteral(") Greedy.")));
         const QStringList log = ReadLog(logPath_);
         QCOMPARE(log.mid(0, 4), QStringList({"GetPlayerInfo", "InitGame -1 1", "InitGame -1 1", "MakeMove"}));
-        QVERIFY(!program.referee().players[0].library);  // released at the match's end
+        QVERIFY(!program.referee().players[0].player);  // released at the match's end
     }
 
     // While the dialog is open play rests (its libraries are being

@@ -29,6 +29,14 @@ namespace dolmaro::ui::testing {
 
 inline QString PlayerPath(const char* name) { return QStringLiteral(DOLMARO_PLAYERS_DIR "/%1.so").arg(name); }
 
+// Loads a sample player as the view's settings say, or fails the test.
+inline PlayerRef LoadTestPlayer(const CbrelkoView& view, const char* name) {
+    std::string error;
+    PlayerRef player = LoadPlayer(PlayerPath(name).toStdString(), view.playerSettings().players, &error);
+    if (!player) qFatal("%s", error.c_str());
+    return player;
+}
+
 // Keeps the program's settings (the recent-file list) out of the user's own:
 // call before anything reads them.
 inline void UseTemporarySettings(const QTemporaryDir& dir) { qputenv("XDG_CONFIG_HOME", dir.path().toUtf8()); }
@@ -81,9 +89,11 @@ public:
 };
 
 // The program as it starts: the application with its main window, shown
-// and active.
+// and active.  The window tests call the sample players in the program's
+// own process unless they say otherwise, so that the recorder can write its
+// log; the tests of isolated players start the program without this option.
 struct Program {
-    explicit Program(const QStringList& arguments = {QStringLiteral("dolmaro")}) {
+    explicit Program(const QStringList& arguments = {QStringLiteral("dolmaro"), QStringLiteral("--in-process")}) {
         started = app.InitInstance(arguments);
         if (started) {
             QApplication::setActiveWindow(frame());
