@@ -1,7 +1,9 @@
 /*
  * Test players that misbehave on purpose, one library per misbehaviour: the
- * build defines MISBEHAVIOUR as one of the names below.  Apart from that one
- * fault, each plays the legal move with the lowest board index.
+ * build defines MISBEHAVIOUR as one of the names below.  They misbehave only
+ * while they play red, so a test can see the same library play on as green
+ * after a fault; otherwise each plays the legal move with the lowest board
+ * index.  Printing and leaving a thread running happen for both colours.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <pthread.h>
@@ -26,7 +28,7 @@
 #error "define MISBEHAVIOUR"
 #endif
 
-static int my_colour = -1;
+static int my_colour = 0; /* none before InitGame */
 static volatile int forever = 1;
 
 static void crash(void)
@@ -56,7 +58,7 @@ void InitGame(int32_t colour, int32_t depth)
 {
     (void)depth;
     print_call("InitGame");
-    if (MISBEHAVIOUR == CRASH_IN_INIT_GAME)
+    if (MISBEHAVIOUR == CRASH_IN_INIT_GAME && colour == -1)
         crash();
     if (MISBEHAVIOUR == LEAVE_THREAD) {
         pthread_t thread;
@@ -69,11 +71,14 @@ void InitGame(int32_t colour, int32_t depth)
 MoveCoord MakeMove(int16_t *board)
 {
     print_call("MakeMove");
+    if (my_colour != -1)
+        return first_legal_move(board, my_colour);
     if (MISBEHAVIOUR == CRASH_IN_MAKE_MOVE)
         crash();
     if (MISBEHAVIOUR == EXIT_IN_MAKE_MOVE)
         exit(3);
     while (MISBEHAVIOUR == LOOP_IN_MAKE_MOVE && forever) {
+        /* spins */
     }
     if (MISBEHAVIOUR == WRITE_PAST_BOARD) {
         for (int i = 64; i < 64 + 4096; i++)

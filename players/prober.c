@@ -8,7 +8,7 @@
  *   connect  a TCP connection to 127.0.0.1 (a refused connection counts as
  *            allowed: the network was reached)
  *   exec     fork and run /bin/sh
- *   alloc    allocate 64 GiB and touch it
+ *   alloc    allocate 3 GiB and touch it
  *   scratch  write a file in the temporary folder ($TMPDIR or /tmp)
  *
  * It plays the legal move with the lowest board index.
@@ -75,7 +75,7 @@ static int can_exec(void)
 
 static int can_allocate(void)
 {
-    const size_t size = (size_t)64 << 30;
+    const size_t size = (size_t)3 << 30;
     char *block = malloc(size);
     if (block == NULL)
         return 0;

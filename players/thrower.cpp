@@ -1,6 +1,7 @@
-// Thrower: a test player whose MakeMove throws a C++ exception: a
-// std::runtime_error, or std::bad_alloc when the environment variable
-// DOLMARO_THROWER_BAD_ALLOC is set.
+// Thrower: a test player whose MakeMove throws a C++ exception while it plays
+// red: a std::runtime_error, or std::bad_alloc when the environment variable
+// DOLMARO_THROWER_BAD_ALLOC is set.  As green it plays A1 (tests only look
+// at whether it answers).
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -9,9 +10,14 @@
 
 extern "C" {
 
-DOLMARO_PLAYER_API void InitGame(int32_t, int32_t) {}
+namespace {
+int32_t myColour = 0;
+}
+
+DOLMARO_PLAYER_API void InitGame(int32_t colour, int32_t) { myColour = colour; }
 
 DOLMARO_PLAYER_API MoveCoord MakeMove(int16_t*) {
+    if (myColour != -1) return MoveCoord{0, 0};
     if (std::getenv("DOLMARO_THROWER_BAD_ALLOC")) throw std::bad_alloc();
     throw std::runtime_error("thrower gives up");
 }

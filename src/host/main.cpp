@@ -141,7 +141,7 @@ int main() {
         std::fprintf(stderr, "dolmaro-player-host: is started by the referee only (no greeting of this version)\n");
         return kExitNoHello;
     }
-    std::uint8_t missing = 0;
+    std::uint8_t missing = hello.sandbox ? 0 : hp::kAllLayers;
     bool scratch = false;
     if (hello.sandbox) {
         scratch = host::EnterNamespaces();

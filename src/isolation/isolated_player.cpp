@@ -253,7 +253,8 @@ void IsolatedPlayer::Handle(const hp::Packet& packet) {
         awaitingReady_ = false;
         if (name_.empty()) name_ = Printable(text);
         hasEvaluationText_ = ready.hasEvaluationText != 0;
-        ReportMissingLayers(ready.missingLayers & hp::kAllLayers);
+        missingLayers_ = ready.missingLayers & hp::kAllLayers;
+        if (options_.sandbox.enabled) ReportMissingLayers(missingLayers_);
     } else if (awaitingReady_ && hp::Unpack(packet, refused, &text)) {
         refusal_ = Printable(text);
         Fail(PlayerFault::Kind::CannotStart, "was refused by its host: " + refusal_, hp::Call::Load);

@@ -40,6 +40,9 @@ public:
     std::string LogPath() const override { return log_.path(); }
     // SHA-256 of the library as it was when the player was accepted.
     const std::string& LibrarySha256() const { return snapshot_->sha256(); }
+    // The sandbox layers (host_protocol::Layer bits) the last host runs
+    // without: refused by the kernel, or all with the sandbox off.
+    std::uint8_t MissingSandboxLayers() const { return missingLayers_; }
 
     void InitGame(Colour colour, std::int32_t depth) override;
     void RequestMove(const Board& board, Clock& clock) override;
@@ -72,6 +75,7 @@ private:
     PlayerLog log_;
     std::string name_;
     bool hasEvaluationText_ = false;
+    std::uint8_t missingLayers_ = 0;
     std::string refusal_;  // the host's reason for not taking the library
 
     std::unique_ptr<HostProcess> host_;
