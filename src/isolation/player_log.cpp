@@ -66,7 +66,7 @@ void PlayerLog::Drain(int outputFd) {
 }
 
 void PlayerLog::Note(std::string_view line) {
-    Write("\n");
+    if (!atLineStart_) Write("\n");
     Write(line);
     Write("\n");
 }
@@ -77,6 +77,7 @@ void PlayerLog::Write(std::string_view text) {
         const ssize_t written = write(fd_, text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;
+        atLineStart_ = text[static_cast<std::size_t>(written) - 1] == '\n';
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }

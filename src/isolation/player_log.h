@@ -39,6 +39,7 @@ private:
     std::int64_t limitBytes_;
     std::int64_t written_ = 0;
     bool truncated_ = false;
+    bool atLineStart_ = true;
 };
 
 }  // namespace dolmaro

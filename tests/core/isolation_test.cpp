@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "isolation_support.h"
 
@@ -187,6 +189,38 @@ TEST_F(IsolatedPlayerTest, RefusesWhatIsNotAPlayerWithAReason) {
         EXPECT_THAT(error, StartsWith(refusal.reason));
         EXPECT_THAT(error, ::testing::Not(HasSubstr(host_protocol::kLibraryPath)));
     }
+    EXPECT_EQ(ChildProcessCount(), 0);
+}
+
+TEST_F(IsolatedPlayerTest, SaysSoWhenNoHostCanBeStarted) {
+    ScopedEnvironment host("DOLMARO_PLAYER_HOST", folder_ + "/no-such-host");
+    std::string error;
+    EXPECT_FALSE(LaunchIsolatedPlayer(PlayerPath("recorder"), options_, &error));
+    EXPECT_EQ(error, PlayerPath("recorder") + ": could not be started (cannot start " + folder_ +
+                         "/no-such-host: No such file or directory)");
+}
+
+// Parallel games: players launched and played from several threads at once
+// each get their own host and their own answers.
+TEST_F(IsolatedPlayerTest, PlayersOnSeveralThreadsAtOnceEachPlayTheirGame) {
+    constexpr int kThreads = 4;
+    std::vector<int> answered(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < kThreads; ++index) {
+        threads.emplace_back([&, index] {
+            const Colour colour = index % 2 ? GREEN : RED;
+            for (int game = 0; game < 5; ++game) {
+                std::string error;
+                PlayerRef player = LaunchIsolatedPlayer(PlayerPath("recorder"), options_, &error);
+                if (!player) continue;
+                player->InitGame(colour, 1);
+                const Turn turn = PlayOpening(*player);
+                answered[index] += turn.state == AnswerState::Answered && IsOpeningMove(colour, turn.answer.square);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(answered, std::vector<int>(kThreads, 5));
     EXPECT_EQ(ChildProcessCount(), 0);
 }
 
