@@ -3,6 +3,7 @@
 // instant bot, each with the sandbox on and off.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "isolation/isolated_player.h"
@@ -17,7 +18,7 @@ std::string PlayerPath(const char* name) { return std::string(DOLMARO_PLAYERS_DI
 PlayerOptions Options(bool sandbox) {
     PlayerOptions options;
     options.sandbox.enabled = sandbox;
-    options.logFolder = "/tmp/dolmaro-bench-logs";
+    options.logFolder = (std::filesystem::temp_directory_path() / "dolmaro-bench-logs").string();
     return options;
 }
 

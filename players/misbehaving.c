@@ -23,6 +23,7 @@
 #define ANSWER_OFF_BOARD 7     /* MakeMove answers row 9, column -1 */
 #define LEAVE_THREAD 8         /* InitGame starts a thread that never ends */
 #define PRINT_ON_EVERY_CALL 9  /* every call prints to stdout and stderr */
+#define WRITE_ON_CHANNEL 10    /* MakeMove writes garbage on fd 3, the host's channel */
 
 #ifndef MISBEHAVIOUR
 #error "define MISBEHAVIOUR"
@@ -83,6 +84,10 @@ MoveCoord MakeMove(int16_t *board)
     if (MISBEHAVIOUR == WRITE_PAST_BOARD) {
         for (int i = 64; i < 64 + 4096; i++)
             board[i] = 1;
+    }
+    if (MISBEHAVIOUR == WRITE_ON_CHANNEL) {
+        if (write(3, "garbage", 7) != 7)
+            crash();
     }
     if (MISBEHAVIOUR == ANSWER_OFF_BOARD) {
         MoveCoord off = {9, -1};

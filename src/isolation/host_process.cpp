@@ -94,6 +94,9 @@ std::unique_ptr<HostProcess> HostProcess::Start(const std::string& program, int 
     posix_spawn_file_actions_adddup2(&actions, childOutput, 2);
     posix_spawn_file_actions_adddup2(&actions, childChannel, host_protocol::kChannelFd);
     posix_spawn_file_actions_adddup2(&actions, childLibrary, host_protocol::kLibraryFd);
+    // Nothing else: other code of this program may open files without
+    // close-on-exec (a league file being written), which a bot must not get.
+    posix_spawn_file_actions_addclosefrom_np(&actions, host_protocol::kLibraryFd + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;

@@ -44,8 +44,11 @@ PlayerLog::PlayerLog(std::string folder, const std::string& libraryPath, std::in
                    (failure ? failure.message() : std::strerror(errno));
 }
 
+// A log the bot never wrote to is removed: most bots print nothing.
 PlayerLog::~PlayerLog() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ < 0) return;
+    close(fd_);
+    if (empty_) unlink(path_.c_str());
 }
 
 void PlayerLog::Drain(int outputFd) {
@@ -77,6 +80,7 @@ void PlayerLog::Write(std::string_view text) {
         const ssize_t written = write(fd_, text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;
+        empty_ = false;
         atLineStart_ = text[static_cast<std::size_t>(written) - 1] == '\n';
         text.remove_prefix(static_cast<std::size_t>(written));
     }

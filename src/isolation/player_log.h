@@ -15,7 +15,8 @@ class PlayerLog {
 public:
     // Creates a new log in `folder` ("" for the default), named after the
     // library file with a unique suffix.  When no file can be made, the
-    // output is dropped and path() is "".
+    // output is dropped and path() is "".  A log still empty when the
+    // player ends is removed.
     PlayerLog(std::string folder, const std::string& libraryPath, std::int64_t limitBytes);
     ~PlayerLog();
     PlayerLog(const PlayerLog&) = delete;
@@ -40,6 +41,7 @@ private:
     std::int64_t written_ = 0;
     bool truncated_ = false;
     bool atLineStart_ = true;
+    bool empty_ = true;
 };
 
 }  // namespace dolmaro

@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"overrun", PlayerFault::Kind::Crash, "MakeMove", "crashed (signal 11, SIGSEGV)"},
         FaultCase{"offboard", PlayerFault::Kind::BadAnswer, "MakeMove",
                   "answered a square off the board (row 9, column -1)"},
+        FaultCase{"garbage_channel", PlayerFault::Kind::Channel, "MakeMove",
+                  "sent a malformed message on its channel"},
         FaultCase{"thrower", PlayerFault::Kind::Exception, "MakeMove", "threw an exception (thrower gives up)"},
         FaultCase{"thrower", PlayerFault::Kind::Memory, "MakeMove", "ran out of memory (std::bad_alloc)",
                   "DOLMARO_THROWER_BAD_ALLOC"}));
