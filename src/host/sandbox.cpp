@@ -85,8 +85,8 @@ void AllowBeneath(int ruleset, const char* path, std::uint64_t access, std::uint
 }
 
 // Read and execute where the loader and the C library look, read in the
-// library's folder, everything in the scratch folder, nothing else; no TCP;
-// no signals to processes outside (kernels with ABI 6).
+// library's folder, everything in the scratch folder, nothing else; no TCP
+// (kernels with ABI 4); no signals to processes outside (ABI 6).
 bool ApplyLandlock(const std::string& libraryFolder, bool haveScratch) {
     const long abi = LandlockAbi();
     if (abi < 1) return false;
@@ -99,10 +99,15 @@ bool ApplyLandlock(const std::string& libraryFolder, bool haveScratch) {
     const int ruleset = static_cast<int>(syscall(SYS_landlock_create_ruleset, &attributes, size, 0));
     if (ruleset < 0) return false;
     const std::uint64_t handled = attributes.handledAccessFs;
-    for (const char* system : {"/usr", "/lib", "/lib64", "/lib32", "/etc", "/opt", "/proc", "/sys", "/dev"})
+    for (const char* system : {"/usr", "/lib", "/lib64", "/lib32", "/etc", "/opt", "/sys"})
         AllowBeneath(ruleset, system, kFsRead | kFsExecute, handled);
-    AllowBeneath(ruleset, libraryFolder.c_str(), kFsRead, handled);
+    // Of /proc only this process (its library is /proc/self/fd/4) and the
+    // machine's description; of /dev the harmless devices.
+    for (const char* file : {"/proc/self", "/proc/cpuinfo", "/proc/meminfo", "/proc/sys", "/dev/zero",
+                             "/dev/random", "/dev/urandom"})
+        AllowBeneath(ruleset, file, kFsRead, handled);
     AllowBeneath(ruleset, "/dev/null", kFsRead | LANDLOCK_ACCESS_FS_WRITE_FILE, handled);
+    AllowBeneath(ruleset, libraryFolder.c_str(), kFsRead, handled);
     if (haveScratch) AllowBeneath(ruleset, kScratch, handled, handled);
     const bool applied = syscall(SYS_landlock_restrict_self, ruleset, 0) == 0;
     close(ruleset);
