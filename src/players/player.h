@@ -41,7 +41,9 @@ struct PlayerFault {
         CannotStart,  // the host could not be started
     };
     Kind kind = Kind::Crash;
-    std::string call;     // "InitGame", "MakeMove", "GetPlayerInfo", "GetEvaluationText"
+    // "InitGame", "MakeMove", "GetPlayerInfo", "GetEvaluationText", or
+    // "loading" while a fresh host maps the library (its constructors run).
+    std::string call;
     std::string what;     // see above
     int signal = 0;       // the signal for a crash, else 0
     std::int64_t elapsedMs = 0;  // wall time from the request to the fault

@@ -21,8 +21,13 @@ struct PlayerOptions {
     bool inProcess = false;  // --in-process: call the library in this process
     SandboxSettings sandbox;
     // Folder of the per-player logs of isolated players; "" picks the
-    // default (see DefaultPlayerLogFolder).
+    // default (see DefaultPlayerLogFolder in isolation/player_log.h).
     std::string logFolder;
+    // An isolated player's log keeps this much of the bot's output.
+    std::int64_t logLimitBytes = std::int64_t{1} << 20;
+    // Time an isolated player may take to load (its constructors and
+    // GetPlayerInfo) before it is refused.
+    int loadTimeoutMs = 10000;
 };
 
 // Loads the library at `path` as a player.  Returns null with a one-line
