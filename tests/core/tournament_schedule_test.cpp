@@ -52,7 +52,7 @@ TEST(TournamentSchedule, NoGamesForImpossibleSettings) {
     EXPECT_TRUE(MakeSchedule(3, -1, 2).empty());
 }
 
-TEST(TournamentShards, SplitTheScheduleIntoDisjointParts) {
+TEST(TournamentShards, CoverTheScheduleWithoutOverlap) {
     const std::vector<ScheduledGame> games = MakeSchedule(4, 0, 5);
     std::set<int> seen;
     for (int index = 1; index <= 3; ++index) {
