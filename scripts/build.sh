@@ -8,7 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 action=${1:-build}
 
-packages=(build-essential cmake pkg-config libssl-dev libseccomp-dev libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev
+packages=(build-essential cmake pkg-config libssl-dev libseccomp-dev libgtest-dev libgmock-dev libbenchmark-dev
+          nlohmann-json3-dev qt6-base-dev
           xvfb xauth xdotool x11-apps imagemagick)
 missing=()
 for p in "${packages[@]}"; do

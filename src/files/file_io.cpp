@@ -17,8 +17,16 @@ void SetError(std::string* error, const char* reason) {
     if (error) *error = reason;
 }
 
-// Writes all of `bytes` to `fd`, going on after short writes.
-bool WriteAll(int fd, const std::string& bytes) {
+// The permissions a new file gets from the process's umask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -28,15 +36,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     }
     return true;
 }
-
-// The permissions a new file gets from the process's umask.
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-}  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error, std::size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

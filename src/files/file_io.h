@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dolmaro {
 
@@ -26,5 +27,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
 // disk and renamed over it.  The file keeps its permissions; a new file gets
 // the usual ones.  On any failure `path` is untouched and false is returned.
 bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
+// Writes all of `bytes` to the open file `fd`, going on after short writes
+// and interruptions; false on an error.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace dolmaro

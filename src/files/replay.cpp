@@ -143,6 +143,16 @@ GameFile ParseTranscript(std::string_view text) {
     return file;
 }
 
+std::string TranscriptText(std::span<const std::uint8_t> moves) {
+    std::string text;
+    text.reserve(2 * moves.size());
+    for (const std::uint8_t square : moves) {
+        text += static_cast<char>('a' + square % 8);
+        text += static_cast<char>('1' + square / 8);
+    }
+    return text;
+}
+
 GameFile ReadGameFile(const std::string& path) {
     GameFile file;
     const std::optional<std::string> bytes = ReadWholeFile(path, &file.error);

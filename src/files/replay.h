@@ -33,6 +33,9 @@ GameFile ParseWthor(std::string_view bytes);
 // skipped.
 GameFile ParseTranscript(std::string_view text);
 
+// The squares as a transcript line, lower case and without blanks: "f5d6c3".
+std::string TranscriptText(std::span<const std::uint8_t> moves);
+
 // Reads a file of either kind: WTHOR when the name ends in .wtb or the bytes
 // have the shape of one, a transcript otherwise.
 GameFile ReadGameFile(const std::string& path);
