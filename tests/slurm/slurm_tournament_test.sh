@@ -94,7 +94,7 @@ printf 'f5d6\nf5f6\nf5d6c3\n' > "$work/openings.txt"
 
 if [ "$mode" = tournament ]; then
   t=$(now)
-  run_submit --shards 4 --dir "$work/t" -- \
+  run_submit --shards 4 --dir "$work/t" --cli "$cli" -- \
     "${bots[@]}" --openings "$work/openings.txt"
   [ "$(wait_done "$merge")" = COMPLETED ] || fail "merge job $merge: $(job_state "$merge")"
   echo "4 shards and the merge took $(elapsed "$t") s"
