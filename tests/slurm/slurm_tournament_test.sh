@@ -90,6 +90,13 @@ run_submit() {
   [ -n "$merge" ] || fail "no job ids in the report of slurm-tournament.sh"
 }
 
+# A first job, so that the times below do not include the controller's first scheduling pass,
+# which comes a few seconds after it starts.
+t=$(now)
+warm=$(sbatch --parsable --output=/dev/null --wrap=true)
+[ "$(wait_done "${warm%%;*}")" = COMPLETED ] || fail "a first trivial job did not complete"
+echo "first trivial job done after $(elapsed "$t") s"
+
 printf 'f5d6\nf5f6\nf5d6c3\n' > "$work/openings.txt"
 
 if [ "$mode" = tournament ]; then
