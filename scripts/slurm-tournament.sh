@@ -108,6 +108,23 @@ while [ $# -gt 0 ] && [[ $1 != -* ]]; do libs+=("$1"); shift; done
 [ ${#libs[@]} -gt 0 ] || die "no player libraries given after --"
 for lib in "${libs[@]}"; do [ -f "$lib" ] && [ -r "$lib" ] || die "cannot read $lib"; done
 
+options=()
+user_jobs= openings= openings_at=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --openings|--openings=*)
+      [ -z "$openings_at" ] || die "--openings given twice"
+      if [ "$1" = --openings ]; then need "$@"; openings=$2; shift 2; else openings=${1#*=}; shift; fi
+      [ -f "$openings" ] && [ -r "$openings" ] || die "cannot read the openings file $openings"
+      options+=(--openings "")
+      openings_at=$((${#options[@]} - 1)) ;;
+    --results|--results=*|--shard|--shard=*|--resume)
+      die "$1 is set by this script for each shard" ;;
+    --jobs|--jobs=*) user_jobs=1; options+=("$1"); shift ;;
+    *) options+=("$1"); shift ;;
+  esac
+done
+
 if [ -z "$cli" ]; then
   cli="$(cd "$(dirname "$0")/.." && pwd)/build/bin/dolmaro-cli"
   [ -x "$cli" ] || cli=$(command -v dolmaro-cli) || die "no dolmaro-cli: build it or give --cli"
@@ -136,22 +153,10 @@ copy_by_hash() {
 
 bots=()
 for lib in "${libs[@]}"; do bots+=("$(copy_by_hash "$lib" bots)"); done
-
-options=()
-user_jobs=
-while [ $# -gt 0 ]; do
-  case $1 in
-    --openings|--openings=*)
-      if [ "$1" = --openings ]; then need "$@"; file=$2; shift 2; else file=${1#*=}; shift; fi
-      [ -f "$file" ] && [ -r "$file" ] || die "cannot read the openings file $file"
-      mkdir -p "$dir/openings"
-      options+=(--openings "$(copy_by_hash "$file" openings)") ;;
-    --results|--results=*|--shard|--shard=*|--resume)
-      die "$1 is set by this script for each shard" ;;
-    --jobs|--jobs=*) user_jobs=1; options+=("$1"); shift ;;
-    *) options+=("$1"); shift ;;
-  esac
-done
+if [ -n "$openings_at" ]; then
+  mkdir -p "$dir/openings"
+  options[openings_at]=$(copy_by_hash "$openings" openings)
+fi
 
 cp "$cli" "$dir/bin/dolmaro-cli"
 chmod 755 "$dir/bin/dolmaro-cli"
