@@ -50,7 +50,23 @@ stop_pid() {
   rm -f "$file"
 }
 
+# Cancels the jobs still queued or running (a test that failed half-way), so that no job
+# outlives the cluster, and waits up to 10 s for them to end.
+cancel_jobs() {
+  local pid i
+  pid=$(cat "$dir/run/slurmctld.pid" 2>/dev/null) && alive "$pid" || return 0
+  export SLURM_CONF=$dir/slurm.conf
+  [ -n "$(squeue -h -o %i 2>/dev/null)" ] || return 0
+  scancel --user=root 2>/dev/null
+  for ((i = 0; i < 100; i++)); do
+    [ -n "$(squeue -h -o %i 2>/dev/null)" ] || return 0
+    sleep 0.1
+  done
+  log "jobs still present after scancel: $(squeue -h -o '%i %T' | tr '\n' ' ')"
+}
+
 stop_all() {
+  cancel_jobs
   # slurmd first: a controller stopped first leaves slurmd retrying to reach it.
   stop_pid slurmd "$dir/run/slurmd.pid"
   stop_pid slurmctld "$dir/run/slurmctld.pid"

@@ -47,6 +47,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT HUP   # so that cleanup runs when CTest stops the test
 
 t0=$(now)
 status=0
