@@ -59,6 +59,13 @@ struct MatchState : Game {
     std::int32_t clockEnd = 0;
     TimeControl timeControl;
     std::int64_t budgetLeftMs[2] = {0, 0};  // of the game budget, by ColourSlot
+    // When set, every round starts from this position instead of the
+    // opening layout (a test position, a tournament opening).
+    struct StartPosition {
+        Board board{};
+        Colour sideToMove = RED;
+    };
+    std::optional<StartPosition> startPosition;
     // The forfeit that ended the current game, if one did.
     std::optional<ForfeitRecord> forfeit;
 

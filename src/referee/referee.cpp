@@ -50,6 +50,10 @@ void Referee::ResetMatch() {
 void Referee::StartRound(std::int32_t round) {
     StopWaiting();
     SetOpeningLayout(match, round);
+    if (match.startPosition) {
+        match.board = match.startPosition->board;
+        match.sideToMove = match.startPosition->sideToMove;
+    }
     match.forfeit.reset();
     match.budgetLeftMs[0] = match.budgetLeftMs[1] = match.timeControl.gameBudgetMs;
     match.lastSidePassed = false;

@@ -29,6 +29,8 @@ public:
     League league;
 
     void ResetMatch();
+    // Lays out round `round` (the opening layout, or match.startPosition
+    // when set), tells the bots their colours and starts the game.
     void StartRound(std::int32_t round);
     // Plays at most one turn of the current game.
     void PlayTurn();
