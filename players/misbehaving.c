@@ -1,6 +1,7 @@
 /*
  * Test players that misbehave on purpose, one library per misbehaviour: the
- * build defines MISBEHAVIOUR as one of the names below.  They misbehave only
+ * build defines MISBEHAVIOUR as one of the names below, and PLAYER_NAME as
+ * the library's name.  They misbehave only
  * while they play red, so a test can see the same library play on as green
  * after a fault; otherwise each plays the legal move with the lowest board
  * index.  Printing and leaving a thread running happen for both colours.
@@ -101,7 +102,7 @@ const char *GetPlayerInfo(void)
     print_call("GetPlayerInfo");
     while (MISBEHAVIOUR == HANG_IN_PLAYER_INFO && forever)
         pause();
-    return "Misbehaving";
+    return PLAYER_NAME;
 }
 
 const char *GetEvaluationText(void)

@@ -220,8 +220,10 @@ bool Referee::ForfeitUncallableSide() {
 
 void Referee::ForfeitForFault(const PlayerFault& fault) {
     host_.HideLegalMarks();
+    // An answer off the board is a wrong move, whichever way the bot is run.
+    const bool wrongMove = fault.kind == PlayerFault::Kind::BadAnswer;
     LoseGame({match.sideToMove, players[ColourSlot(match.sideToMove)].name, fault.call,
-              static_cast<std::int32_t>(match.moveHistory.size() + 1), fault.what, fault.elapsedMs, false});
+              static_cast<std::int32_t>(match.moveHistory.size() + 1), fault.what, fault.elapsedMs, wrongMove});
     host_.RedrawChangedSquares();
     UpdateShownBoard(match);
 }
