@@ -1,6 +1,6 @@
 #include "rules/bitboard.h"
 
-#include "rules/bitboard_kernels.h"
+#include "rules/kernel_set.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -56,11 +56,11 @@ Bitboards ToBitboards(const Board& board, Colour mover) {
 }
 
 std::uint64_t LegalMoveMask(std::uint64_t own, std::uint64_t opp, std::uint64_t empty) {
-    return bits::MoveMask(own, opp, empty);
+    return ActiveKernelSet().moveMask(own, opp, empty);
 }
 
 std::uint64_t FlippedDiscs(std::uint64_t own, std::uint64_t opp, int square) {
-    return bits::AllFlips(own, opp, square);
+    return ActiveKernelSet().flips(own, opp, square);
 }
 
 }  // namespace dolmaro

@@ -19,6 +19,7 @@ struct Bitboards {
 Bitboards ToBitboards(const Board& board, Colour mover);
 
 // Squares where the side to move can play.  `empty` is the set of empty cells.
+// This and FlippedDiscs use the active kernel set (rules/kernels.h).
 std::uint64_t LegalMoveMask(std::uint64_t own, std::uint64_t opp, std::uint64_t empty);
 
 // Discs turned by playing `square` (0 to 63).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rules/board.h"
+#include "rules/kernels.h"
 
 namespace dolmaro {
 
@@ -9,6 +10,10 @@ namespace dolmaro {
 // order, each with its eight per-direction flip counts and their total.  A
 // mover other than RED or GREEN has no legal move.
 void GenerateLegalMoves(const Board& board, Colour mover, LegalMoveList& table);
+
+// The same table built by the given kernel set, which the processor must run
+// (ProcessorRuns); the one above uses ActiveKernel().
+void GenerateLegalMoves(const Board& board, Colour mover, LegalMoveList& table, Kernel kernel);
 
 // Rebuilds game.legalMoves for game.sideToMove.
 void GenerateLegalMoves(Game& game);

@@ -366,7 +366,7 @@ TEST(Perft, OpeningCountsToDepthNine) {
     SetOpeningLayout(game, 0);
     for (int depth = 0; depth <= 9; ++depth) {
         EXPECT_EQ(Perft(game.board, game.sideToMove, depth), expected[depth]) << depth;
-        EXPECT_EQ(PerftPortable(game.board, game.sideToMove, depth), expected[depth]) << depth;
+        EXPECT_EQ(Perft(game.board, game.sideToMove, depth, Kernel::Portable), expected[depth]) << depth;
     }
 }
 
@@ -378,7 +378,7 @@ TEST(Perft, MatchesTheWalkInPlayedGames) {
         if (CountDiscs(board, EMPTY) > 14 && ++checked % 8 != 0) return;
         const std::uint64_t walk = WalkPerft(board, mover, 3);
         ASSERT_EQ(Perft(board, mover, 3), walk);
-        ASSERT_EQ(PerftPortable(board, mover, 3), walk);
+        ASSERT_EQ(Perft(board, mover, 3, Kernel::Portable), walk);
     });
 }
 
@@ -399,8 +399,8 @@ TEST(Perft, PassesAndFinishedGames) {
     EXPECT_EQ(Perft(passing, GREEN, 3), 2u);
     EXPECT_EQ(Perft(passing, GREEN, 4), 2u);
     EXPECT_EQ(Perft(passing, GREEN, 9), 2u);
-    EXPECT_EQ(PerftPortable(passing, GREEN, 1), 1u);
-    EXPECT_EQ(PerftPortable(passing, GREEN, 3), 2u);
+    EXPECT_EQ(Perft(passing, GREEN, 1, Kernel::Portable), 1u);
+    EXPECT_EQ(Perft(passing, GREEN, 3, Kernel::Portable), 2u);
     EXPECT_EQ(Perft(passing, RED, 1), 2u);
     // Nobody can move: a leaf at any depth.
     const Board finished = BoardFrom("rrr....."
