@@ -130,7 +130,11 @@ DOLMARO_KERNEL V Broadcast(u64 x) {
     if constexpr (std::is_integral_v<V>) {
         return x;
     } else {
-        return V{} + x;
+        // Lane 0 copied to every lane: one broadcast instruction, where a
+        // vector built of equal scalars may be built lane by lane.
+        V lanes{};
+        lanes[0] = x;
+        return __builtin_shuffle(lanes, V{});
     }
 }
 

@@ -56,7 +56,7 @@ DOLMARO_KERNEL __m512i FlipsByDirection(u64 own, u64 opp, int square) {
 }
 
 struct CountLanesOf {
-    DOLMARO_KERNEL u64x8 operator()(u64x8 x) const { return bits::PopCountLanes(x); }
+    DOLMARO_KERNEL u64x8 operator()(const u64x8& x) const { return bits::PopCountLanes(x); }
 };
 
 struct Avx512 {
