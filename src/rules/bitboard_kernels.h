@@ -125,19 +125,6 @@ DOLMARO_KERNEL u64 AllFlips(u64 own, u64 opp, int square) {
 // once, one per lane of a vector V (GCC vector extensions).  A scalar operand
 // of an operation on vectors stands for the same value in every lane.
 
-template <class V>
-DOLMARO_KERNEL V Broadcast(u64 x) {
-    if constexpr (std::is_integral_v<V>) {
-        return x;
-    } else {
-        // Lane 0 copied to every lane: one broadcast instruction, where a
-        // vector built of equal scalars may be built lane by lane.
-        V lanes{};
-        lanes[0] = x;
-        return __builtin_shuffle(lanes, V{});
-    }
-}
-
 // `value` where `test` is non-zero, else 0 (lane by lane).
 template <class V>
 DOLMARO_KERNEL V KeepWhereNonZero(const V& value, const V& test) {
@@ -194,20 +181,19 @@ DOLMARO_KERNEL V FlipsOnLine(const V& square, const V& own, const V& flankable, 
 
 // Discs turned both ways along one axis.
 template <int step, class V>
-DOLMARO_KERNEL V FlipsOnAxis(const V& square, const V& own, u64 flankable) {
-    const u64 pairs = PairsToward<step>(flankable);
-    return FlipsOnLine<step>(square, own, Broadcast<V>(flankable), Broadcast<V>(pairs)) |
-           FlipsOnLine<-step>(square, own, Broadcast<V>(flankable), Broadcast<V>(Shift<-step>(pairs)));
+DOLMARO_KERNEL V FlipsOnAxis(const V& square, const V& own, const V& flankable) {
+    const V pairs = PairsToward<step>(flankable);
+    return FlipsOnLine<step>(square, own, flankable, pairs) |
+           FlipsOnLine<-step>(square, own, flankable, Shift<-step>(pairs));
 }
 
 // Discs turned when `own` plays `square`, a single cell per lane (an empty
-// lane turns nothing).  Every lane plays in the same position.
+// lane turns nothing).
 template <class V>
-DOLMARO_KERNEL V AllFlipsOfLanes(const V& square, u64 own, u64 opp) {
-    const u64 inner = opp & kInnerColumns;
-    const V own4 = Broadcast<V>(own);
-    return FlipsOnAxis<8>(square, own4, opp) | FlipsOnAxis<1>(square, own4, inner) |
-           FlipsOnAxis<7>(square, own4, inner) | FlipsOnAxis<9>(square, own4, inner);
+DOLMARO_KERNEL V AllFlipsOfLanes(const V& square, const V& own, const V& opp) {
+    const V inner = opp & kInnerColumns;
+    return FlipsOnAxis<8>(square, own, opp) | FlipsOnAxis<1>(square, own, inner) |
+           FlipsOnAxis<7>(square, own, inner) | FlipsOnAxis<9>(square, own, inner);
 }
 
 // Four lanes of 64 bits, one AVX2 register.  The lane kernels compute the

@@ -37,58 +37,94 @@ DOLMARO_KERNEL void StorePackedCounts(u64 packed, LegalMove& entry) {
     entry.total = static_cast<std::int8_t>((packed * 0x0101010101010101ULL) >> 56);
 }
 
-using PerftFunction = u64 (*)(u64 own, u64 opp, u64 empty, int depth);
-
-// One node of the enumeration, depth >= 1, with the kernels of K:
-// `Moves`, `Flips`, `Count` (set bits) and `LeavesTwoPliesDown(own, opp,
-// empty, moves)`: the leaves two plies down, counted from the move counts of
-// the children (the last ply is never played out), where a child whose side
-// has no move passes, which is one leaf whether or not the game goes on.
-// `Recurse` is the instance built with the same kernels and instruction set,
-// so a whole run stays in one.
-template <PerftFunction Recurse, class K>
-DOLMARO_KERNEL u64 PerftNode(u64 own, u64 opp, u64 empty, int depth) {
+// One node of the enumeration, depth >= 1, with the kernels of K: `Moves`,
+// `Flips`, `Count` (set bits) and `Leaves`, which counts the leaves two plies
+// below positions handed to it, from the move counts of the children (the
+// last ply is never played out): `leaves.Add(own, opp, empty, moves)` hands
+// over a position with its legal squares and `leaves.Total()` gives the sum
+// of everything handed over.  A child whose side has no move passes, which
+// is one leaf whether or not the game goes on.  `Recurse` is the instance
+// built with the same kernels and instruction set, so a whole run stays in
+// one.  Returns the leaves not handed to `leaves`.
+template <class K, u64 (*Recurse)(u64, u64, u64, int, typename K::Leaves&)>
+DOLMARO_KERNEL u64 PerftNode(u64 own, u64 opp, u64 empty, int depth, typename K::Leaves& leaves) {
     const u64 moves = K::Moves(own, opp, empty);
     if (moves == 0) {
         if (depth == 1 || K::Moves(opp, own, empty) == 0) return 1;
-        return Recurse(opp, own, empty, depth - 1);  // a pass
+        return Recurse(opp, own, empty, depth - 1, leaves);  // a pass
     }
     if (depth == 1) return K::Count(moves);
-    if (depth == 2) return K::LeavesTwoPliesDown(own, opp, empty, moves);
-    u64 leaves = 0;
+    if (depth == 2) {
+        leaves.Add(own, opp, empty, moves);
+        return 0;
+    }
+    u64 counted = 0;
     for (u64 rest = moves; rest != 0; rest &= rest - 1) {
         const int square = bits::LowestSquare(rest);
         const u64 flipped = K::Flips(own, opp, square);
-        leaves += Recurse(opp ^ flipped, own ^ flipped ^ bits::Bit(square), empty ^ bits::Bit(square), depth - 1);
+        counted += Recurse(opp ^ flipped, own ^ flipped ^ bits::Bit(square), empty ^ bits::Bit(square), depth - 1,
+                           leaves);
     }
-    return leaves;
+    return counted;
+}
+
+// The whole count below a position.
+template <class K, u64 (*Node)(u64, u64, u64, int, typename K::Leaves&)>
+DOLMARO_KERNEL u64 PerftFrom(u64 own, u64 opp, u64 empty, int depth) {
+    typename K::Leaves leaves;
+    const u64 counted = Node(own, opp, empty, depth, leaves);
+    return counted + leaves.Total();
 }
 
 #ifdef DOLMARO_HAVE_LANE_KERNELS
-// LeavesTwoPliesDown with the children worked in the lanes of V, one child
-// per lane; `count(V)` gives the number of set bits of each lane.
+// Leaves for K with the children worked in the lanes of V, one child per
+// lane, whatever position they come from: the lanes fill up across
+// positions.  `CountLanes` gives the number of set bits of each lane.
 template <class V, class CountLanes>
-DOLMARO_KERNEL u64 LeavesOfChildrenInLanes(u64 own, u64 opp, u64 empty, u64 moves, CountLanes count) {
-    constexpr int kLanes = sizeof(V) / sizeof(u64);
+struct LeavesOfChildrenInLanes {
+    static constexpr int kLanes = sizeof(V) / sizeof(u64);
+
+    // Per lane: the position (own, opp, empty) and the square played, one bit.
+    struct alignas(sizeof(V)) Lanes {
+        u64 own[kLanes];
+        u64 opp[kLanes];
+        u64 empty[kLanes];
+        u64 square[kLanes];
+    } waiting;
+    int size = 0;
     V leaves{};
-    while (moves != 0) {
-        // The next kLanes legal squares, one bit each; lanes past the last
-        // legal square are empty.
-        u64 squares[kLanes];
-        for (u64& square : squares) {
-            square = moves & (0 - moves);
-            moves &= moves - 1;
+
+    DOLMARO_KERNEL void Add(u64 own, u64 opp, u64 empty, u64 moves) {
+        for (; moves != 0; moves &= moves - 1) {
+            waiting.own[size] = own;
+            waiting.opp[size] = opp;
+            waiting.empty[size] = empty;
+            waiting.square[size] = moves & (0 - moves);
+            if (++size == kLanes) CountWaiting();
         }
-        V square;
-        __builtin_memcpy(&square, squares, sizeof square);
+    }
+
+    DOLMARO_KERNEL u64 Total() {
+        // Lanes past the last child turn nothing and count nothing.
+        for (int lane = size; lane < kLanes; ++lane) waiting.square[lane] = 0;
+        CountWaiting();
+        u64 total = 0;
+        for (int lane = 0; lane < kLanes; ++lane) total += leaves[lane];
+        return total;
+    }
+
+    DOLMARO_KERNEL void CountWaiting() {
+        size = 0;
+        V own, opp, empty, square;
+        __builtin_memcpy(&own, waiting.own, sizeof own);
+        __builtin_memcpy(&opp, waiting.opp, sizeof opp);
+        __builtin_memcpy(&empty, waiting.empty, sizeof empty);
+        __builtin_memcpy(&square, waiting.square, sizeof square);
         const V flipped = bits::AllFlipsOfLanes(square, own, opp);
         const V childMoves = bits::MoveMask<V>(opp ^ flipped, own ^ flipped ^ square, empty ^ square);
-        const V moveCount = count(childMoves);
+        const V moveCount = CountLanes{}(childMoves);
         // A child without a move (its count 0) is one leaf; an empty lane none.
         leaves += (moveCount - reinterpret_cast<V>(moveCount == V{})) & reinterpret_cast<V>(square != V{});
     }
-    u64 total = 0;
-    for (int lane = 0; lane < kLanes; ++lane) total += leaves[lane];
-    return total;
-}
+};
 #endif

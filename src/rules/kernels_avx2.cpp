@@ -85,9 +85,7 @@ struct Avx2 {
         return both[0] | both[1] | both[2] | both[3];
     }
     static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCountInstruction(x); }
-    static DOLMARO_KERNEL u64 LeavesTwoPliesDown(u64 own, u64 opp, u64 empty, u64 moves) {
-        return LeavesOfChildrenInLanes<u64x4>(own, opp, empty, moves, CountLanesOf{});
-    }
+    using Leaves = LeavesOfChildrenInLanes<u64x4, CountLanesOf>;
     static DOLMARO_KERNEL void FillCounts(u64 own, u64 opp, int square, LegalMove& entry) {
         const FlipsByWay flips = FlipsOfEachDirection(own, opp, square);
         const u64x4 higher = bits::PopCountLanes(flips.higher);
@@ -100,8 +98,12 @@ struct Avx2 {
     }
 };
 
+u64 PerftNodeAvx2(u64 own, u64 opp, u64 empty, int depth, Avx2::Leaves& leaves) {
+    return PerftNode<Avx2, PerftNodeAvx2>(own, opp, empty, depth, leaves);
+}
+
 u64 PerftAvx2(u64 own, u64 opp, u64 empty, int depth) {
-    return PerftNode<PerftAvx2, Avx2>(own, opp, empty, depth);
+    return PerftFrom<Avx2, PerftNodeAvx2>(own, opp, empty, depth);
 }
 
 u64 MoveMaskAvx2(u64 own, u64 opp, u64 empty) { return Avx2::Moves(own, opp, empty); }

@@ -65,9 +65,7 @@ struct Avx512 {
         return static_cast<u64>(_mm512_reduce_or_epi64(FlipsByDirection(own, opp, square)));
     }
     static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCountInstruction(x); }
-    static DOLMARO_KERNEL u64 LeavesTwoPliesDown(u64 own, u64 opp, u64 empty, u64 moves) {
-        return LeavesOfChildrenInLanes<u64x8>(own, opp, empty, moves, CountLanesOf{});
-    }
+    using Leaves = LeavesOfChildrenInLanes<u64x8, CountLanesOf>;
     static DOLMARO_KERNEL void FillCounts(u64 own, u64 opp, int square, LegalMove& entry) {
         const __m128i counts = _mm512_cvtepi64_epi8(reinterpret_cast<__m512i>(
             bits::PopCountLanes(reinterpret_cast<u64x8>(FlipsByDirection(own, opp, square)))));
@@ -90,8 +88,12 @@ Bitboards SortAvx512(const Board& board, Colour mover) {
     return {CellsEqual(first, second, mover), CellsEqual(first, second, static_cast<Colour>(-mover)), empty};
 }
 
+u64 PerftNodeAvx512(u64 own, u64 opp, u64 empty, int depth, Avx512::Leaves& leaves) {
+    return PerftNode<Avx512, PerftNodeAvx512>(own, opp, empty, depth, leaves);
+}
+
 u64 PerftAvx512(u64 own, u64 opp, u64 empty, int depth) {
-    return PerftNode<PerftAvx512, Avx512>(own, opp, empty, depth);
+    return PerftFrom<Avx512, PerftNodeAvx512>(own, opp, empty, depth);
 }
 
 u64 MoveMaskAvx512(u64 own, u64 opp, u64 empty) { return Avx512::Moves(own, opp, empty); }

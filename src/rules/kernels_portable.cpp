@@ -11,16 +11,21 @@ struct Portable {
     static DOLMARO_KERNEL u64 Flips(u64 own, u64 opp, int square) { return bits::AllFlips(own, opp, square); }
     static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCount(x); }
 
-    static DOLMARO_KERNEL u64 LeavesTwoPliesDown(u64 own, u64 opp, u64 empty, u64 moves) {
-        u64 leaves = 0;
-        for (; moves != 0; moves &= moves - 1) {
-            const int square = bits::LowestSquare(moves);
-            const u64 flipped = Flips(own, opp, square);
-            const u64 childMoves = Moves(opp ^ flipped, own ^ flipped ^ bits::Bit(square), empty ^ bits::Bit(square));
-            leaves += childMoves != 0 ? Count(childMoves) : 1;
+    // Counts the leaves two plies down at once, child by child.
+    struct Leaves {
+        u64 total = 0;
+
+        DOLMARO_KERNEL void Add(u64 own, u64 opp, u64 empty, u64 moves) {
+            for (; moves != 0; moves &= moves - 1) {
+                const int square = bits::LowestSquare(moves);
+                const u64 flipped = Flips(own, opp, square);
+                const u64 childMoves =
+                    Moves(opp ^ flipped, own ^ flipped ^ bits::Bit(square), empty ^ bits::Bit(square));
+                total += childMoves != 0 ? Count(childMoves) : 1;
+            }
         }
-        return leaves;
-    }
+        DOLMARO_KERNEL u64 Total() const { return total; }
+    };
 
     static DOLMARO_KERNEL void FillCounts(u64 own, u64 opp, int square, LegalMove& entry) {
         const u64 flips[8] = {
@@ -37,8 +42,12 @@ struct Portable {
     }
 };
 
+u64 PerftNodePortable(u64 own, u64 opp, u64 empty, int depth, Portable::Leaves& leaves) {
+    return PerftNode<Portable, PerftNodePortable>(own, opp, empty, depth, leaves);
+}
+
 u64 PerftPortable(u64 own, u64 opp, u64 empty, int depth) {
-    return PerftNode<PerftPortable, Portable>(own, opp, empty, depth);
+    return PerftFrom<Portable, PerftNodePortable>(own, opp, empty, depth);
 }
 
 u64 MoveMaskPortable(u64 own, u64 opp, u64 empty) { return Portable::Moves(own, opp, empty); }
