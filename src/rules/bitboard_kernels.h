@@ -128,11 +128,7 @@ DOLMARO_KERNEL u64 AllFlips(u64 own, u64 opp, int square) {
 // `value` where `test` is non-zero, else 0 (lane by lane).
 template <class V>
 DOLMARO_KERNEL V KeepWhereNonZero(const V& value, const V& test) {
-    if constexpr (std::is_integral_v<V>) {
-        return test != 0 ? value : 0;
-    } else {
-        return value & reinterpret_cast<V>(test != V{});
-    }
+    return test != 0 ? value : V{};
 }
 
 // The discs of `flankable` in an unbroken line of at most six that starts
