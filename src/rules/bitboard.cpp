@@ -48,7 +48,9 @@ CellSets SortCells(const Board& board) {
 
 }  // namespace
 
-Bitboards ToBitboards(const Board& board, Colour mover) {
+Bitboards ToBitboards(const Board& board, Colour mover) { return ActiveKernelSet().sort(board, mover); }
+
+Bitboards ToBitboardsPortable(const Board& board, Colour mover) {
     const CellSets sets = SortCells(board);
     if (mover == RED) return {sets.red, sets.green, sets.empty};
     if (mover == GREEN) return {sets.green, sets.red, sets.empty};

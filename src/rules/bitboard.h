@@ -15,7 +15,8 @@ struct Bitboards {
 
 // The discs of `mover`, of its opponent and the empty cells; a cell holding
 // anything but RED, GREEN or EMPTY is in none of the three.  A mover other
-// than RED or GREEN has no discs and no opponent's discs.
+// than RED or GREEN has no discs and no opponent's discs.  Uses the active
+// kernel set.
 Bitboards ToBitboards(const Board& board, Colour mover);
 
 // Squares where the side to move can play.  `empty` is the set of empty cells.

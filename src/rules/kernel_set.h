@@ -21,6 +21,9 @@ struct KernelSet {
     std::uint64_t (*perft)(std::uint64_t own, std::uint64_t opp, std::uint64_t empty, int depth);
 };
 
+// ToBitboards with SSE2 (on every x86-64) or plain code.
+Bitboards ToBitboardsPortable(const Board& board, Colour mover);
+
 extern const KernelSet kPortableKernelSet;
 #ifdef DOLMARO_HAVE_LANE_KERNELS
 extern const KernelSet kAvx2KernelSet;

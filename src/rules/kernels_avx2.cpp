@@ -110,12 +110,12 @@ u64 MoveMaskAvx2(u64 own, u64 opp, u64 empty) { return Avx2::Moves(own, opp, emp
 u64 FlipsAvx2(u64 own, u64 opp, int square) { return Avx2::Flips(own, opp, square); }
 
 void LegalMovesAvx2(const Board& board, Colour mover, LegalMoveList& table) {
-    BuildTable<Avx2>(ToBitboards(board, mover), table);
+    BuildTable<Avx2>(ToBitboardsPortable(board, mover), table);
 }
 
 }  // namespace
 
-const KernelSet kAvx2KernelSet = {ToBitboards, MoveMaskAvx2, FlipsAvx2, LegalMovesAvx2, PerftAvx2};
+const KernelSet kAvx2KernelSet = {ToBitboardsPortable, MoveMaskAvx2, FlipsAvx2, LegalMovesAvx2, PerftAvx2};
 
 }  // namespace dolmaro
 

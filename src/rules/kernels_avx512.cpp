@@ -55,8 +55,20 @@ DOLMARO_KERNEL __m512i FlipsByDirection(u64 own, u64 opp, int square) {
     return _mm512_and_si512(_mm512_mask_blend_epi64(kTowardHigherIndices, lower, higher), ray);
 }
 
+// Set bits of each 64-bit lane: a table lookup per half byte, summed over
+// the lane's bytes.
+DOLMARO_KERNEL __m512i CountLanes(__m512i x) {
+    const __m512i table = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4));
+    const __m512i nibble = _mm512_set1_epi8(0x0f);
+    const __m512i low = _mm512_shuffle_epi8(table, _mm512_and_si512(x, nibble));
+    const __m512i high = _mm512_shuffle_epi8(table, _mm512_and_si512(_mm512_srli_epi64(x, 4), nibble));
+    return _mm512_sad_epu8(_mm512_add_epi8(low, high), _mm512_setzero_si512());
+}
+
 struct CountLanesOf {
-    DOLMARO_KERNEL u64x8 operator()(const u64x8& x) const { return bits::PopCountLanes(x); }
+    DOLMARO_KERNEL u64x8 operator()(const u64x8& x) const {
+        return reinterpret_cast<u64x8>(CountLanes(reinterpret_cast<__m512i>(x)));
+    }
 };
 
 struct Avx512 {
@@ -67,8 +79,7 @@ struct Avx512 {
     static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCountInstruction(x); }
     using Leaves = LeavesOfChildrenInLanes<u64x8, CountLanesOf>;
     static DOLMARO_KERNEL void FillCounts(u64 own, u64 opp, int square, LegalMove& entry) {
-        const __m128i counts = _mm512_cvtepi64_epi8(reinterpret_cast<__m512i>(
-            bits::PopCountLanes(reinterpret_cast<u64x8>(FlipsByDirection(own, opp, square)))));
+        const __m128i counts = _mm512_cvtepi64_epi8(CountLanes(FlipsByDirection(own, opp, square)));
         StorePackedCounts(static_cast<u64>(_mm_cvtsi128_si64(counts)), entry);
     }
 };

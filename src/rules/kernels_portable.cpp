@@ -54,11 +54,11 @@ u64 MoveMaskPortable(u64 own, u64 opp, u64 empty) { return Portable::Moves(own, 
 u64 FlipsPortable(u64 own, u64 opp, int square) { return Portable::Flips(own, opp, square); }
 
 void LegalMovesPortable(const Board& board, Colour mover, LegalMoveList& table) {
-    BuildTable<Portable>(ToBitboards(board, mover), table);
+    BuildTable<Portable>(ToBitboardsPortable(board, mover), table);
 }
 
 }  // namespace
 
-const KernelSet kPortableKernelSet = {ToBitboards, MoveMaskPortable, FlipsPortable, LegalMovesPortable, PerftPortable};
+const KernelSet kPortableKernelSet = {ToBitboardsPortable, MoveMaskPortable, FlipsPortable, LegalMovesPortable, PerftPortable};
 
 }  // namespace dolmaro

@@ -33,6 +33,8 @@ std::int8_t FindLegalMove(const LegalMoveList& table, MoveCoord square) {
 void PlayLegalMove(Game& game, int index) {
     if (index < 0 || index >= game.legalMoves.count) return;
     const LegalMove& move = game.legalMoves.entries[index];
+    // A game has at most 60 moves: one allocation, not one per doubling.
+    if (game.moveHistory.capacity() == 0) game.moveHistory.reserve(60);
     game.moveHistory.push_back(MoveRecord{move, game.sideToMove});  // before the board changes
 
     game.board[SquareIndex(move.column, move.row)] = game.sideToMove;
