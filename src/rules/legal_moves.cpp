@@ -1,9 +1,20 @@
 #include "rules/legal_moves.h"
 
+#include <algorithm>
+
 #include "rules/kernel_set.h"
 
 namespace dolmaro {
 namespace {
+
+// The first `count` cells of the ray from `square` in `direction`: those up
+// to the cell `count` steps away (the whole ray when that is off the board).
+std::uint64_t FlankedCells(int square, int direction, int count) {
+    const std::uint64_t ray = bits::kRays[square].toward[direction];
+    const int last = std::clamp(square + count * bits::IndexStep(direction), 0, 63);
+    return bits::RunsTowardHigherIndices(direction) ? ray & (~std::uint64_t{0} >> (63 - last))
+                                                    : ray & (~std::uint64_t{0} << last);
+}
 
 void GenerateWith(const KernelSet& kernels, const Board& board, Colour mover, LegalMoveList& table) {
     table.count = 0;
@@ -37,14 +48,12 @@ void PlayLegalMove(Game& game, int index) {
     if (game.moveHistory.capacity() == 0) game.moveHistory.reserve(60);
     game.moveHistory.push_back(MoveRecord{move, game.sideToMove});  // before the board changes
 
-    game.board[SquareIndex(move.column, move.row)] = game.sideToMove;
+    const int square = SquareIndex(move.column, move.row);
+    std::uint64_t turned = bits::Bit(square);
     for (int direction = 0; direction < 8; ++direction) {
-        for (int k = 1; k <= move.flips[direction]; ++k) {
-            const int row = move.row + k * kDirections[direction].rowStep;
-            const int column = move.column + k * kDirections[direction].columnStep;
-            game.board[SquareIndex(column, row)] = game.sideToMove;
-        }
+        turned |= FlankedCells(square, direction, move.flips[direction]);
     }
+    for (; turned != 0; turned &= turned - 1) game.board[bits::LowestSquare(turned)] = game.sideToMove;
     game.sideToMove = static_cast<Colour>(-game.sideToMove);
 }
 

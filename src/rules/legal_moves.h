@@ -22,8 +22,8 @@ void GenerateLegalMoves(Game& game);
 std::int8_t FindLegalMove(const LegalMoveList& table, MoveCoord square);
 
 // Plays entry `index` of game.legalMoves for game.sideToMove: appends its
-// record, places the disc, turns the flanked discs direction by direction and
-// hands the move to the opponent.
+// record, places the disc, turns in each direction as many discs as the
+// entry counts there and hands the move to the opponent.
 void PlayLegalMove(Game& game, int index);
 
 }  // namespace dolmaro
