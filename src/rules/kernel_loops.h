@@ -128,3 +128,19 @@ struct LeavesOfChildrenInLanes {
     }
 };
 #endif
+
+// The entry points of the kernel set made of K's kernels: those above and
+// `Sort`, as ToBitboards.
+template <class K>
+struct EntryPoints {
+    static u64 Node(u64 own, u64 opp, u64 empty, int depth, typename K::Leaves& leaves) {
+        return PerftNode<K, Node>(own, opp, empty, depth, leaves);
+    }
+    static u64 Perft(u64 own, u64 opp, u64 empty, int depth) { return PerftFrom<K, Node>(own, opp, empty, depth); }
+    static u64 MoveMask(u64 own, u64 opp, u64 empty) { return K::Moves(own, opp, empty); }
+    static u64 Flips(u64 own, u64 opp, int square) { return K::Flips(own, opp, square); }
+    static void LegalMoves(const Board& board, Colour mover, LegalMoveList& table) {
+        BuildTable<K>(K::Sort(board, mover), table);
+    }
+    static constexpr KernelSet kSet = {K::Sort, MoveMask, Flips, LegalMoves, Perft};
+};

@@ -8,29 +8,31 @@
 
 namespace dolmaro {
 
-std::string_view KernelName(Kernel kernel) {
-    switch (kernel) {
-        case Kernel::Portable: return "portable";
-        case Kernel::Avx2: return "avx2";
-        case Kernel::Avx512: return "avx512";
-    }
-    return "?";
-}
+namespace {
+
+struct KernelFacts {
+    std::string_view name;
+    std::string_view requirements;
+};
+
+// In the order of Kernel.
+constexpr KernelFacts kFacts[] = {
+    {"portable", "nothing beyond 64-bit integers"},
+    {"avx2", "AVX2, BMI1, BMI2 and POPCNT"},
+    {"avx512", "AVX-512 F, VL, CD and BW, BMI1, BMI2, POPCNT and LZCNT"},
+};
+
+}  // namespace
+
+std::string_view KernelName(Kernel kernel) { return kFacts[static_cast<int>(kernel)].name; }
+
+std::string_view KernelRequirements(Kernel kernel) { return kFacts[static_cast<int>(kernel)].requirements; }
 
 std::optional<Kernel> KernelNamed(std::string_view name) {
     for (const Kernel kernel : kAllKernels) {
         if (KernelName(kernel) == name) return kernel;
     }
     return std::nullopt;
-}
-
-std::string_view KernelRequirements(Kernel kernel) {
-    switch (kernel) {
-        case Kernel::Portable: return "nothing beyond 64-bit integers";
-        case Kernel::Avx2: return "AVX2, BMI1, BMI2 and POPCNT";
-        case Kernel::Avx512: return "AVX-512 F, VL, CD and BW, BMI1, BMI2, POPCNT and LZCNT";
-    }
-    return "?";
 }
 
 bool ProcessorRuns(Kernel kernel) {

@@ -78,6 +78,7 @@ struct CountLanesOf {
 };
 
 struct Avx2 {
+    static constexpr auto Sort = ToBitboardsPortable;
     static DOLMARO_KERNEL u64 Moves(u64 own, u64 opp, u64 empty) { return bits::MoveMaskLanes(own, opp, empty); }
     static DOLMARO_KERNEL u64 Flips(u64 own, u64 opp, int square) {
         const FlipsByWay flips = FlipsOfEachDirection(own, opp, square);
@@ -98,24 +99,9 @@ struct Avx2 {
     }
 };
 
-u64 PerftNodeAvx2(u64 own, u64 opp, u64 empty, int depth, Avx2::Leaves& leaves) {
-    return PerftNode<Avx2, PerftNodeAvx2>(own, opp, empty, depth, leaves);
-}
-
-u64 PerftAvx2(u64 own, u64 opp, u64 empty, int depth) {
-    return PerftFrom<Avx2, PerftNodeAvx2>(own, opp, empty, depth);
-}
-
-u64 MoveMaskAvx2(u64 own, u64 opp, u64 empty) { return Avx2::Moves(own, opp, empty); }
-u64 FlipsAvx2(u64 own, u64 opp, int square) { return Avx2::Flips(own, opp, square); }
-
-void LegalMovesAvx2(const Board& board, Colour mover, LegalMoveList& table) {
-    BuildTable<Avx2>(ToBitboardsPortable(board, mover), table);
-}
-
 }  // namespace
 
-const KernelSet kAvx2KernelSet = {ToBitboardsPortable, MoveMaskAvx2, FlipsAvx2, LegalMovesAvx2, PerftAvx2};
+const KernelSet kAvx2KernelSet = EntryPoints<Avx2>::kSet;
 
 }  // namespace dolmaro
 

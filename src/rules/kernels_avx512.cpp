@@ -71,19 +71,6 @@ struct CountLanesOf {
     }
 };
 
-struct Avx512 {
-    static DOLMARO_KERNEL u64 Moves(u64 own, u64 opp, u64 empty) { return bits::MoveMaskLanes(own, opp, empty); }
-    static DOLMARO_KERNEL u64 Flips(u64 own, u64 opp, int square) {
-        return static_cast<u64>(_mm512_reduce_or_epi64(FlipsByDirection(own, opp, square)));
-    }
-    static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCountInstruction(x); }
-    using Leaves = LeavesOfChildrenInLanes<u64x8, CountLanesOf>;
-    static DOLMARO_KERNEL void FillCounts(u64 own, u64 opp, int square, LegalMove& entry) {
-        const __m128i counts = _mm512_cvtepi64_epi8(CountLanes(FlipsByDirection(own, opp, square)));
-        StorePackedCounts(static_cast<u64>(_mm_cvtsi128_si64(counts)), entry);
-    }
-};
-
 // A colour's cells, one bit each: 32 cells per comparison.
 DOLMARO_KERNEL u64 CellsEqual(__m512i first, __m512i second, Colour colour) {
     const __m512i value = _mm512_set1_epi16(colour);
@@ -99,24 +86,23 @@ Bitboards SortAvx512(const Board& board, Colour mover) {
     return {CellsEqual(first, second, mover), CellsEqual(first, second, static_cast<Colour>(-mover)), empty};
 }
 
-u64 PerftNodeAvx512(u64 own, u64 opp, u64 empty, int depth, Avx512::Leaves& leaves) {
-    return PerftNode<Avx512, PerftNodeAvx512>(own, opp, empty, depth, leaves);
-}
-
-u64 PerftAvx512(u64 own, u64 opp, u64 empty, int depth) {
-    return PerftFrom<Avx512, PerftNodeAvx512>(own, opp, empty, depth);
-}
-
-u64 MoveMaskAvx512(u64 own, u64 opp, u64 empty) { return Avx512::Moves(own, opp, empty); }
-u64 FlipsAvx512(u64 own, u64 opp, int square) { return Avx512::Flips(own, opp, square); }
-
-void LegalMovesAvx512(const Board& board, Colour mover, LegalMoveList& table) {
-    BuildTable<Avx512>(SortAvx512(board, mover), table);
-}
+struct Avx512 {
+    static constexpr auto Sort = SortAvx512;
+    static DOLMARO_KERNEL u64 Moves(u64 own, u64 opp, u64 empty) { return bits::MoveMaskLanes(own, opp, empty); }
+    static DOLMARO_KERNEL u64 Flips(u64 own, u64 opp, int square) {
+        return static_cast<u64>(_mm512_reduce_or_epi64(FlipsByDirection(own, opp, square)));
+    }
+    static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCountInstruction(x); }
+    using Leaves = LeavesOfChildrenInLanes<u64x8, CountLanesOf>;
+    static DOLMARO_KERNEL void FillCounts(u64 own, u64 opp, int square, LegalMove& entry) {
+        const __m128i counts = _mm512_cvtepi64_epi8(CountLanes(FlipsByDirection(own, opp, square)));
+        StorePackedCounts(static_cast<u64>(_mm_cvtsi128_si64(counts)), entry);
+    }
+};
 
 }  // namespace
 
-const KernelSet kAvx512KernelSet = {SortAvx512, MoveMaskAvx512, FlipsAvx512, LegalMovesAvx512, PerftAvx512};
+const KernelSet kAvx512KernelSet = EntryPoints<Avx512>::kSet;
 
 }  // namespace dolmaro
 

@@ -7,6 +7,7 @@ namespace {
 #include "rules/kernel_loops.h"
 
 struct Portable {
+    static constexpr auto Sort = ToBitboardsPortable;
     static DOLMARO_KERNEL u64 Moves(u64 own, u64 opp, u64 empty) { return bits::MoveMask(own, opp, empty); }
     static DOLMARO_KERNEL u64 Flips(u64 own, u64 opp, int square) { return bits::AllFlips(own, opp, square); }
     static DOLMARO_KERNEL int Count(u64 x) { return bits::PopCount(x); }
@@ -42,23 +43,8 @@ struct Portable {
     }
 };
 
-u64 PerftNodePortable(u64 own, u64 opp, u64 empty, int depth, Portable::Leaves& leaves) {
-    return PerftNode<Portable, PerftNodePortable>(own, opp, empty, depth, leaves);
-}
-
-u64 PerftPortable(u64 own, u64 opp, u64 empty, int depth) {
-    return PerftFrom<Portable, PerftNodePortable>(own, opp, empty, depth);
-}
-
-u64 MoveMaskPortable(u64 own, u64 opp, u64 empty) { return Portable::Moves(own, opp, empty); }
-u64 FlipsPortable(u64 own, u64 opp, int square) { return Portable::Flips(own, opp, square); }
-
-void LegalMovesPortable(const Board& board, Colour mover, LegalMoveList& table) {
-    BuildTable<Portable>(ToBitboardsPortable(board, mover), table);
-}
-
 }  // namespace
 
-const KernelSet kPortableKernelSet = {ToBitboardsPortable, MoveMaskPortable, FlipsPortable, LegalMovesPortable, PerftPortable};
+const KernelSet kPortableKernelSet = EntryPoints<Portable>::kSet;
 
 }  // namespace dolmaro
