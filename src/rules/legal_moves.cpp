@@ -46,7 +46,11 @@ void PlayLegalMove(Game& game, int index) {
     const LegalMove& move = game.legalMoves.entries[index];
     // A game has at most 60 moves: one allocation, not one per doubling.
     if (game.moveHistory.capacity() == 0) game.moveHistory.reserve(60);
-    game.moveHistory.push_back(MoveRecord{move, game.sideToMove});  // before the board changes
+    // Built in place: a record assembled on the stack and copied is read back
+    // across its field stores, which stalls the processor.
+    MoveRecord& record = game.moveHistory.emplace_back();  // before the board changes
+    static_cast<LegalMove&>(record) = move;
+    record.colour = game.sideToMove;
 
     const int square = SquareIndex(move.column, move.row);
     std::uint64_t turned = bits::Bit(square);
