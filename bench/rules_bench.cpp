@@ -44,7 +44,11 @@ void BM_PerftOpening(benchmark::State& state, Kernel kernel) {
     const std::uint64_t expected = depth == 11 ? 212258800 : depth == 12 ? 1939886636 : leaves;
     if (leaves != expected) state.SkipWithError("wrong leaf count");
 }
-BENCHMARK_CAPTURE(BM_PerftOpening, portable, Kernel::Portable)->Arg(11)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PerftOpening, portable, Kernel::Portable)
+    ->Arg(11)
+    ->Arg(12)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PerftOpening, avx2, Kernel::Avx2)->Arg(11)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PerftOpening, avx512, Kernel::Avx512)
     ->Arg(11)

@@ -1,7 +1,7 @@
 // The loops of a kernel set over its kernels: the legal-move table, perft
 // and the leaves two plies down.  Each kernels_*.cpp includes this inside its
 // own unnamed namespace, after every other header and, for a processor-
-// specific set, after the pragma that compiles what follows for its
+// dependent set, after the pragma that compiles what follows for its
 // instruction sets, so that these loops and the kernels they inline are
 // compiled for them (a function compiled for the baseline cannot inline one
 // compiled for wider sets).

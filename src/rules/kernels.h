@@ -1,4 +1,4 @@
-// The processor-specific kernel sets behind the legal-move table, perft and
+// The processor-dependent kernel sets behind the legal-move table, perft and
 // replay, and the choice among them.
 #pragma once
 

@@ -1,7 +1,9 @@
 // The AVX2 (with BMI1/2 and popcnt) kernel set, chosen at run time on
 // processors that have them.  Everything after the headers is compiled for
 // these instruction sets; the headers stay portable.
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 // The generic kernels of bitboard_kernels.h take and return vectors; they are
 // always inlined, so the calling convention for vectors that the compiler
