@@ -10,34 +10,51 @@
 #include "../tests/core/playouts.h"
 #include "../tests/core/square_walk.h"
 #include "files/replay.h"
+#include "rules/kernels.h"
 #include "rules/legal_moves.h"
 #include "rules/perft.h"
 
 namespace dolmaro {
 namespace {
 
-using PerftFunction = std::uint64_t (*)(const Board&, Colour, int);
+// False, after marking the benchmark skipped, when the processor lacks the
+// kernel's instruction sets.
+bool KernelRuns(benchmark::State& state, Kernel kernel) {
+    if (ProcessorRuns(kernel)) return true;
+    const std::string message = "this processor lacks " + std::string(KernelRequirements(kernel));
+    state.SkipWithError(message.c_str());
+    return false;
+}
 
-// Leaves per second from the opening of round 0, single-threaded.
-void RunPerftFromOpening(benchmark::State& state, PerftFunction perft) {
+// Leaves per second from the opening of round 0, single-threaded; a perft
+// 12 takes seconds, so one iteration is enough.
+void BM_PerftOpening(benchmark::State& state, Kernel kernel) {
+    if (!KernelRuns(state, kernel)) return;
     Game game;
     SetOpeningLayout(game, 0);
     const int depth = static_cast<int>(state.range(0));
     std::uint64_t leaves = 0;
     for (auto _ : state) {
-        leaves = perft(game.board, game.sideToMove, depth);
+        leaves = Perft(game.board, game.sideToMove, depth, kernel);
         benchmark::DoNotOptimize(leaves);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(leaves) * state.iterations());
     state.counters["leaves"] = static_cast<double>(leaves);
+    // The published counts; a wrong one fails the run instead of looking fast.
+    const std::uint64_t expected = depth == 11 ? 212258800 : depth == 12 ? 1939886636 : leaves;
+    if (leaves != expected) state.SkipWithError("wrong leaf count");
 }
-
-void BM_PerftOpening(benchmark::State& state) { RunPerftFromOpening(state, Perft); }
-BENCHMARK(BM_PerftOpening)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond);
-
-// The same with the portable kernels, for comparison.
-void BM_PerftOpeningPortable(benchmark::State& state) { RunPerftFromOpening(state, PerftPortable); }
-BENCHMARK(BM_PerftOpeningPortable)->Arg(11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PerftOpening, portable, Kernel::Portable)
+    ->Arg(11)
+    ->Arg(12)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PerftOpening, avx2, Kernel::Avx2)->Arg(11)->Arg(12)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PerftOpening, avx512, Kernel::Avx512)
+    ->Arg(11)
+    ->Arg(12)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 struct Position {
     Board board;
@@ -58,19 +75,22 @@ const std::vector<Position>& PlayedPositions() {
 }
 
 // One table per iteration.
-void BM_GenerateLegalMoves(benchmark::State& state) {
+void BM_GenerateLegalMoves(benchmark::State& state, Kernel kernel) {
+    if (!KernelRuns(state, kernel)) return;
     const std::vector<Position>& positions = PlayedPositions();
     LegalMoveList table;
     std::size_t next = 0;
     for (auto _ : state) {
         const Position& position = positions[next];
         next = next + 1 == positions.size() ? 0 : next + 1;
-        GenerateLegalMoves(position.board, position.sideToMove, table);
+        GenerateLegalMoves(position.board, position.sideToMove, table, kernel);
         benchmark::DoNotOptimize(table);
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_GenerateLegalMoves);
+BENCHMARK_CAPTURE(BM_GenerateLegalMoves, portable, Kernel::Portable);
+BENCHMARK_CAPTURE(BM_GenerateLegalMoves, avx2, Kernel::Avx2);
+BENCHMARK_CAPTURE(BM_GenerateLegalMoves, avx512, Kernel::Avx512);
 
 void BM_SquareWalkLegalMoves(benchmark::State& state) {
     const std::vector<Position>& positions = PlayedPositions();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/file_io.h"
+#include "rules/bitboard.h"
 #include "rules/bitboard_kernels.h"
 
 namespace dolmaro {
@@ -175,24 +176,24 @@ ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {
     for (std::size_t index = 0; index < moves.size(); ++index) {
         const int square = moves[index];
         const std::uint64_t empty = ~(mover | other);
-        std::uint64_t legal = bits::MoveMask(mover, other, empty);
+        std::uint64_t legal = LegalMoveMask(mover, other, empty);
         if (legal == 0) {
             pass();
-            legal = bits::MoveMask(mover, other, empty);
+            legal = LegalMoveMask(mover, other, empty);
         }
         if (square > 63 || (legal & Bit(square)) == 0) {
             outcome.illegalMove = static_cast<int>(index) + 1;
             outcome.illegalSquare = square;
             break;
         }
-        const std::uint64_t flipped = bits::AllFlips(mover, other, square);
+        const std::uint64_t flipped = FlippedDiscs(mover, other, square);
         mover |= flipped | Bit(square);
         other ^= flipped;
         pass();
     }
     const std::uint64_t empty = ~(mover | other);
-    outcome.ended = outcome.illegalMove == 0 && bits::MoveMask(mover, other, empty) == 0 &&
-                    bits::MoveMask(other, mover, empty) == 0;
+    outcome.ended = outcome.illegalMove == 0 && LegalMoveMask(mover, other, empty) == 0 &&
+                    LegalMoveMask(other, mover, empty) == 0;
     outcome.red = bits::PopCount(redToMove ? mover : other);
     outcome.green = bits::PopCount(redToMove ? other : mover);
     outcome.empty = 64 - outcome.red - outcome.green;

@@ -1,6 +1,6 @@
 #include "rules/bitboard.h"
 
-#include "rules/bitboard_kernels.h"
+#include "rules/kernel_set.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -48,7 +48,9 @@ CellSets SortCells(const Board& board) {
 
 }  // namespace
 
-Bitboards ToBitboards(const Board& board, Colour mover) {
+Bitboards ToBitboards(const Board& board, Colour mover) { return ActiveKernelSet().sort(board, mover); }
+
+Bitboards ToBitboardsPortable(const Board& board, Colour mover) {
     const CellSets sets = SortCells(board);
     if (mover == RED) return {sets.red, sets.green, sets.empty};
     if (mover == GREEN) return {sets.green, sets.red, sets.empty};
@@ -56,11 +58,11 @@ Bitboards ToBitboards(const Board& board, Colour mover) {
 }
 
 std::uint64_t LegalMoveMask(std::uint64_t own, std::uint64_t opp, std::uint64_t empty) {
-    return bits::MoveMask(own, opp, empty);
+    return ActiveKernelSet().moveMask(own, opp, empty);
 }
 
 std::uint64_t FlippedDiscs(std::uint64_t own, std::uint64_t opp, int square) {
-    return bits::AllFlips(own, opp, square);
+    return ActiveKernelSet().flips(own, opp, square);
 }
 
 }  // namespace dolmaro

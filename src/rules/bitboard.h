@@ -15,10 +15,12 @@ struct Bitboards {
 
 // The discs of `mover`, of its opponent and the empty cells; a cell holding
 // anything but RED, GREEN or EMPTY is in none of the three.  A mover other
-// than RED or GREEN has no discs and no opponent's discs.
+// than RED or GREEN has no discs and no opponent's discs.  Uses the active
+// kernel set.
 Bitboards ToBitboards(const Board& board, Colour mover);
 
 // Squares where the side to move can play.  `empty` is the set of empty cells.
+// This and FlippedDiscs use the active kernel set (rules/kernels.h).
 std::uint64_t LegalMoveMask(std::uint64_t own, std::uint64_t opp, std::uint64_t empty);
 
 // Discs turned by playing `square` (0 to 63).

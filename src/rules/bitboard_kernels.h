@@ -1,12 +1,13 @@
-// Inline bitboard kernels shared by move generation, perft and replay.
+// Inline bitboard kernels shared by the kernel sets (kernel_set.h).
 //
 // Bit i stands for cell i = column + 8 * row.  Everything here is forced
-// inline so that a caller compiled for a wider instruction set (see perft.cpp)
-// gets these kernels compiled for that set too.
+// inline so that a caller compiled for a wider instruction set (the AVX2 and
+// AVX-512 kernel sets) gets these kernels compiled for that set too.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "rules/board.h"
 
@@ -56,16 +57,26 @@ inline constexpr std::array<SquareRays, 64> kRays = [] {
     return rays;
 }();
 
+// Number of set bits of each lane: bit-parallel sums of 2, 4, 8 and then 64
+// bits.
+template <class V>
+DOLMARO_KERNEL V PopCountLanes(const V& bits) {
+    V x = bits - ((bits >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
+    x += x >> 8;
+    x += x >> 16;
+    x += x >> 32;
+    return x & 0x7f;
+}
+
 // Number of set bits.  Without the popcnt instruction in the build the
 // builtin becomes a library call, and the bit-parallel sum is faster.
 DOLMARO_KERNEL int PopCount(u64 x) {
 #ifdef __POPCNT__
     return __builtin_popcountll(x);
 #else
-    x -= (x >> 1) & 0x5555555555555555ULL;
-    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fULL;
-    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+    return static_cast<int>(PopCountLanes(x));
 #endif
 }
 
@@ -76,8 +87,8 @@ DOLMARO_KERNEL int PopCountInstruction(u64 x) { return __builtin_popcountll(x); 
 DOLMARO_KERNEL int LowestSquare(u64 x) { return __builtin_ctzll(x); }
 DOLMARO_KERNEL u64 HighestBit(u64 x) { return Bit(63 ^ __builtin_clzll(x)); }
 
-template <int step>
-DOLMARO_KERNEL u64 Shift(u64 x) {
+template <int step, class V>
+DOLMARO_KERNEL V Shift(const V& x) {
     if constexpr (step > 0) return x << step;
     else return x >> -step;
 }
@@ -110,33 +121,81 @@ DOLMARO_KERNEL u64 AllFlips(u64 own, u64 opp, int square) {
            FlipsToward<6>(own, opp, square) | FlipsToward<7>(own, opp, square);
 }
 
-// Cells next to a line of `flankable` discs in direction `step` that starts
-// at a disc of `own`: a fill of at most six steps.
-template <int step>
-DOLMARO_KERNEL u64 MovesToward(u64 own, u64 flankable) {
-    u64 line = flankable & Shift<step>(own);
+// The generic kernels below take either one position (V = u64) or several at
+// once, one per lane of a vector V (GCC vector extensions).  A scalar operand
+// of an operation on vectors stands for the same value in every lane.
+
+// `value` where `test` is non-zero, else 0 (lane by lane).
+template <class V>
+DOLMARO_KERNEL V KeepWhereNonZero(const V& value, const V& test) {
+    return test != 0 ? value : V{};
+}
+
+// The discs of `flankable` in an unbroken line of at most six that starts
+// next to `start` in direction `step`.  `pairs` are the flankable discs whose
+// neighbour one step back is flankable too (PairsToward): the line grows by
+// two single steps and then two double steps instead of six single steps.
+template <int step, class V>
+DOLMARO_KERNEL V LineToward(const V& start, const V& flankable, const V& pairs) {
+    V line = flankable & Shift<step>(start);
     line |= flankable & Shift<step>(line);
-    line |= flankable & Shift<step>(line);
-    line |= flankable & Shift<step>(line);
-    line |= flankable & Shift<step>(line);
-    line |= flankable & Shift<step>(line);
-    return Shift<step>(line);
+    line |= pairs & Shift<2 * step>(line);
+    line |= pairs & Shift<2 * step>(line);
+    return line;
+}
+
+template <int step, class V>
+DOLMARO_KERNEL V PairsToward(const V& flankable) {
+    return flankable & Shift<step>(flankable);
+}
+
+// Cells next to a line of `flankable` discs that starts at a disc of `own`,
+// in direction `step` and in the opposite one.
+template <int step, class V>
+DOLMARO_KERNEL V MovesOnAxis(const V& own, const V& flankable) {
+    const V pairs = PairsToward<step>(flankable);
+    return Shift<step>(LineToward<step>(own, flankable, pairs)) |
+           Shift<-step>(LineToward<-step>(own, flankable, Shift<-step>(pairs)));
 }
 
 // Cells (among `empty`) where `own` turns at least one disc of `opp`.
-DOLMARO_KERNEL u64 MoveMask(u64 own, u64 opp, u64 empty) {
-    const u64 inner = opp & kInnerColumns;
-    const u64 moves = MovesToward<8>(own, opp) | MovesToward<-8>(own, opp) | MovesToward<1>(own, inner) |
-                      MovesToward<-1>(own, inner) | MovesToward<7>(own, inner) | MovesToward<-7>(own, inner) |
-                      MovesToward<9>(own, inner) | MovesToward<-9>(own, inner);
-    return moves & empty;
+template <class V>
+DOLMARO_KERNEL V MoveMask(const V& own, const V& opp, const V& empty) {
+    const V inner = opp & kInnerColumns;
+    return (MovesOnAxis<8>(own, opp) | MovesOnAxis<1>(own, inner) | MovesOnAxis<7>(own, inner) |
+            MovesOnAxis<9>(own, inner)) &
+           empty;
 }
 
-// Four lanes of 64 bits, one AVX2 register.  The lane kernels below compute
-// the same sets as the scalar ones above and are meant for callers compiled
-// for AVX2 (perft.cpp); anywhere else the compiler splits the lanes up again.
-// No vector crosses a function boundary (that would depend on the calling
-// convention for 32-byte vectors).
+// Discs turned in direction `step` when `own` plays the (single-cell) set
+// `square`; flankable and pairs as for LineToward.
+template <int step, class V>
+DOLMARO_KERNEL V FlipsOnLine(const V& square, const V& own, const V& flankable, const V& pairs) {
+    const V line = LineToward<step>(square, flankable, pairs);
+    return KeepWhereNonZero(line, Shift<step>(line) & own);
+}
+
+// Discs turned both ways along one axis.
+template <int step, class V>
+DOLMARO_KERNEL V FlipsOnAxis(const V& square, const V& own, const V& flankable) {
+    const V pairs = PairsToward<step>(flankable);
+    return FlipsOnLine<step>(square, own, flankable, pairs) |
+           FlipsOnLine<-step>(square, own, flankable, Shift<-step>(pairs));
+}
+
+// Discs turned when `own` plays `square`, a single cell per lane (an empty
+// lane turns nothing).
+template <class V>
+DOLMARO_KERNEL V AllFlipsOfLanes(const V& square, const V& own, const V& opp) {
+    const V inner = opp & kInnerColumns;
+    return FlipsOnAxis<8>(square, own, opp) | FlipsOnAxis<1>(square, own, inner) |
+           FlipsOnAxis<7>(square, own, inner) | FlipsOnAxis<9>(square, own, inner);
+}
+
+// Four lanes of 64 bits, one AVX2 register.  The lane kernels compute the
+// same sets as the scalar ones and are meant for callers compiled for AVX2 or
+// wider (kernels_avx2.cpp, kernels_avx512.cpp); anywhere else the compiler
+// splits the lanes up again.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define DOLMARO_HAVE_LANE_KERNELS 1
 
@@ -165,35 +224,6 @@ DOLMARO_KERNEL u64 MoveMaskLanes(u64 own, u64 opp, u64 empty) {
     lower |= pairsLower & (lower >> doubleStep);
     const u64x4 moves = (higher << step) | (lower >> step);
     return (moves[0] | moves[1] | moves[2] | moves[3]) & empty;
-}
-
-// The directions toward higher indices (down, right, down-left and
-// down-right), one per lane.
-struct alignas(32) IncreasingRays {
-    u64 toward[4];
-};
-
-inline constexpr std::array<IncreasingRays, 64> kIncreasingRays = [] {
-    std::array<IncreasingRays, 64> rays{};
-    for (int square = 0; square < 64; ++square) {
-        const u64* all = kRays[square].toward;
-        rays[square] = IncreasingRays{{all[1], all[3], all[6], all[7]}};
-    }
-    return rays;
-}();
-
-// AllFlips with the four directions toward higher indices worked in lanes by
-// the carry of FlipsToward, and the other four as in FlipsToward (the scalar
-// units are free while the vector units work the lanes).
-DOLMARO_KERNEL u64 AllFlipsLanes(u64 own, u64 opp, int square) {
-    u64x4 ray;
-    __builtin_memcpy(&ray, kIncreasingRays[square].toward, sizeof ray);
-    const u64x4 outflank = ((u64x4{opp, opp, opp, opp} | ~ray) + 1) & u64x4{own, own, own, own} & ray;
-    // A true lane comparison is all ones: this subtracts 1 where a lane has
-    // an outflanking disc.
-    const u64x4 increasing = (outflank + static_cast<u64x4>(outflank != u64x4{})) & ray;
-    return increasing[0] | increasing[1] | increasing[2] | increasing[3] | FlipsToward<0>(own, opp, square) |
-           FlipsToward<2>(own, opp, square) | FlipsToward<4>(own, opp, square) | FlipsToward<5>(own, opp, square);
 }
 
 #endif  // DOLMARO_HAVE_LANE_KERNELS

@@ -1,47 +1,34 @@
 #include "rules/legal_moves.h"
 
-#include "rules/bitboard.h"
-#include "rules/bitboard_kernels.h"
+#include <algorithm>
+
+#include "rules/kernel_set.h"
 
 namespace dolmaro {
 namespace {
 
-// The eight flip counts of a legal move, in direction order, and their total.
-void FillFlipCounts(std::uint64_t own, std::uint64_t opp, int square, LegalMove& entry) {
-    const std::uint64_t flips[8] = {
-        bits::FlipsToward<0>(own, opp, square), bits::FlipsToward<1>(own, opp, square),
-        bits::FlipsToward<2>(own, opp, square), bits::FlipsToward<3>(own, opp, square),
-        bits::FlipsToward<4>(own, opp, square), bits::FlipsToward<5>(own, opp, square),
-        bits::FlipsToward<6>(own, opp, square), bits::FlipsToward<7>(own, opp, square),
-    };
-    int total = 0;
-    for (int direction = 0; direction < 8; ++direction) {
-        entry.flips[direction] = static_cast<std::int8_t>(bits::PopCount(flips[direction]));
-        total += entry.flips[direction];
-    }
-    entry.total = static_cast<std::int8_t>(total);
+// The first `count` cells of the ray from `square` in `direction`: those up
+// to the cell `count` steps away (the whole ray when that is off the board).
+std::uint64_t FlankedCells(int square, int direction, int count) {
+    const std::uint64_t ray = bits::kRays[square].toward[direction];
+    const int last = std::clamp(square + count * bits::IndexStep(direction), 0, 63);
+    return bits::RunsTowardHigherIndices(direction) ? ray & (~std::uint64_t{0} >> (63 - last))
+                                                    : ray & (~std::uint64_t{0} << last);
+}
+
+void GenerateWith(const KernelSet& kernels, const Board& board, Colour mover, LegalMoveList& table) {
+    table.count = 0;
+    if (IsPlayerColour(mover)) kernels.legalMoves(board, mover, table);
 }
 
 }  // namespace
 
 void GenerateLegalMoves(const Board& board, Colour mover, LegalMoveList& table) {
-    table.count = 0;
-    if (!IsPlayerColour(mover)) return;
-    const Bitboards boards = ToBitboards(board, mover);
-    // Lowest index first is the scan order: row 0 first, columns left to
-    // right.  The table stops at its capacity; no position reaches it (each
-    // legal square needs its own pair of a mover's disc and a direction, and
-    // its own pair of an opponent's disc and a line through it, which allows
-    // 46 at most), but a loaded board is not checked and nothing is written
-    // past the table.
-    for (std::uint64_t moves = LegalMoveMask(boards.own, boards.opp, boards.empty);
-         moves != 0 && table.count < LegalMoveList::kCapacity; moves &= moves - 1) {
-        const int square = bits::LowestSquare(moves);
-        LegalMove& entry = table.entries[table.count++];
-        entry.column = static_cast<std::int8_t>(square % 8);
-        entry.row = static_cast<std::int8_t>(square / 8);
-        FillFlipCounts(boards.own, boards.opp, square, entry);
-    }
+    GenerateWith(ActiveKernelSet(), board, mover, table);
+}
+
+void GenerateLegalMoves(const Board& board, Colour mover, LegalMoveList& table, Kernel kernel) {
+    GenerateWith(KernelSetOf(kernel), board, mover, table);
 }
 
 void GenerateLegalMoves(Game& game) { GenerateLegalMoves(game.board, game.sideToMove, game.legalMoves); }
@@ -57,16 +44,20 @@ std::int8_t FindLegalMove(const LegalMoveList& table, MoveCoord square) {
 void PlayLegalMove(Game& game, int index) {
     if (index < 0 || index >= game.legalMoves.count) return;
     const LegalMove& move = game.legalMoves.entries[index];
-    game.moveHistory.push_back(MoveRecord{move, game.sideToMove});  // before the board changes
+    // A game has at most 60 moves: one allocation, not one per doubling.
+    if (game.moveHistory.capacity() == 0) game.moveHistory.reserve(60);
+    // Built in place: a record assembled on the stack and copied is read back
+    // across its field stores, which stalls the processor.
+    MoveRecord& record = game.moveHistory.emplace_back();  // before the board changes
+    static_cast<LegalMove&>(record) = move;
+    record.colour = game.sideToMove;
 
-    game.board[SquareIndex(move.column, move.row)] = game.sideToMove;
+    const int square = SquareIndex(move.column, move.row);
+    std::uint64_t turned = bits::Bit(square);
     for (int direction = 0; direction < 8; ++direction) {
-        for (int k = 1; k <= move.flips[direction]; ++k) {
-            const int row = move.row + k * kDirections[direction].rowStep;
-            const int column = move.column + k * kDirections[direction].columnStep;
-            game.board[SquareIndex(column, row)] = game.sideToMove;
-        }
+        turned |= FlankedCells(square, direction, move.flips[direction]);
     }
+    for (; turned != 0; turned &= turned - 1) game.board[bits::LowestSquare(turned)] = game.sideToMove;
     game.sideToMove = static_cast<Colour>(-game.sideToMove);
 }
 

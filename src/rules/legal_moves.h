@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rules/board.h"
+#include "rules/kernels.h"
 
 namespace dolmaro {
 
@@ -10,6 +11,10 @@ namespace dolmaro {
 // mover other than RED or GREEN has no legal move.
 void GenerateLegalMoves(const Board& board, Colour mover, LegalMoveList& table);
 
+// The same table built by the given kernel set, which the processor must run
+// (ProcessorRuns); the one above uses ActiveKernel().
+void GenerateLegalMoves(const Board& board, Colour mover, LegalMoveList& table, Kernel kernel);
+
 // Rebuilds game.legalMoves for game.sideToMove.
 void GenerateLegalMoves(Game& game);
 
@@ -17,8 +22,8 @@ void GenerateLegalMoves(Game& game);
 std::int8_t FindLegalMove(const LegalMoveList& table, MoveCoord square);
 
 // Plays entry `index` of game.legalMoves for game.sideToMove: appends its
-// record, places the disc, turns the flanked discs direction by direction and
-// hands the move to the opponent.
+// record, places the disc, turns in each direction as many discs as the
+// entry counts there and hands the move to the opponent.
 void PlayLegalMove(Game& game, int index);
 
 }  // namespace dolmaro

@@ -9,6 +9,8 @@
 
 #include "rules/bitboard.h"
 #include "rules/board.h"
+#include "rules/kernel_set.h"
+#include "rules/kernels.h"
 #include "rules/legal_moves.h"
 #include "rules/perft.h"
 #include "board_text.h"
@@ -293,48 +295,91 @@ Board RandomBoard(std::mt19937& random, int emptyWeight) {
     return board;
 }
 
-void ExpectTableMatchesWalk(const Board& board, Colour mover) {
+// Every kernel set the processor runs is checked on its own; a set it lacks
+// is skipped with a message.
+class EachKernel : public ::testing::TestWithParam<Kernel> {
+protected:
+    void SetUp() override {
+        if (!ProcessorRuns(GetParam())) {
+            GTEST_SKIP() << "this processor lacks " << KernelRequirements(GetParam()) << " for kernel "
+                         << KernelName(GetParam());
+        }
+    }
+    Kernel kernel() const { return GetParam(); }
+};
+
+std::string KernelTestName(const ::testing::TestParamInfo<Kernel>& info) { return std::string(KernelName(info.param)); }
+
+using MoveGeneration = EachKernel;
+INSTANTIATE_TEST_SUITE_P(Kernels, MoveGeneration, ::testing::ValuesIn(kAllKernels), KernelTestName);
+
+void ExpectTableMatchesWalk(const Board& board, Colour mover, Kernel kernel) {
     LegalMoveList table;
-    GenerateLegalMoves(board, mover, table);
+    GenerateLegalMoves(board, mover, table, kernel);
     std::vector<LegalMove> walk = SquareWalkLegalMoves(board, mover);
     ASSERT_LE(walk.size(), static_cast<std::size_t>(LegalMoveList::kCapacity));
     ASSERT_THAT(Entries(table), SameEntries(walk));
 }
 
-TEST(MoveGeneration, BitboardTableEqualsSquareWalkOnRandomBoards) {
+TEST_P(MoveGeneration, BitboardTableEqualsSquareWalkOnRandomBoards) {
     std::mt19937 random(20240601);
     for (int i = 0; i < 4000; ++i) {
         const Board board = RandomBoard(random, 2 + i % 60);
-        ExpectTableMatchesWalk(board, RED);
-        ExpectTableMatchesWalk(board, GREEN);
+        ExpectTableMatchesWalk(board, RED, kernel());
+        ExpectTableMatchesWalk(board, GREEN, kernel());
     }
 }
 
-TEST(MoveGeneration, BitboardTableEqualsSquareWalkInPlayedGames) {
+TEST_P(MoveGeneration, BitboardTableEqualsSquareWalkInPlayedGames) {
     std::mt19937 random(7);
-    ForEachPlayoutPosition(random, 400, [](const Board& board, Colour mover) {
-        ExpectTableMatchesWalk(board, mover);
-        ExpectTableMatchesWalk(board, static_cast<Colour>(-mover));
+    ForEachPlayoutPosition(random, 400, [&](const Board& board, Colour mover) {
+        ExpectTableMatchesWalk(board, mover, kernel());
+        ExpectTableMatchesWalk(board, static_cast<Colour>(-mover), kernel());
     });
 }
 
-TEST(MoveGeneration, FlippedDiscsAreThoseThatPlayingTurns) {
+TEST_P(MoveGeneration, NoTableForASideThatIsNoColour) {
+    Game game;
+    SetOpeningLayout(game, 0);
+    LegalMoveList table;
+    GenerateLegalMoves(game.board, RED, table, kernel());
+    GenerateLegalMoves(game.board, EMPTY, table, kernel());
+    EXPECT_EQ(table.count, 0);
+}
+
+// The set's own bitboards, move masks and flips (which replay and players
+// use) against the portable bitboards, the table and the board after playing.
+TEST_P(MoveGeneration, BitboardsMasksAndFlipsAgreeWithPlaying) {
+    const KernelSet& kernels = KernelSetOf(kernel());
     std::mt19937 random(11);
-    ForEachPlayoutPosition(random, 100, [](const Board& board, Colour mover) {
+    for (int i = 0; i < 300; ++i) {
+        const Board board = RandomBoard(random, 2 + i % 60);
+        for (const Colour mover : {RED, GREEN, EMPTY, Colour{3}}) {
+            const Bitboards expected = ToBitboardsPortable(board, mover);
+            const Bitboards sorted = kernels.sort(board, mover);
+            ASSERT_EQ(sorted.own, expected.own);
+            ASSERT_EQ(sorted.opp, expected.opp);
+            ASSERT_EQ(sorted.empty, expected.empty);
+        }
+    }
+    ForEachPlayoutPosition(random, 100, [&](const Board& board, Colour mover) {
         Game game;
         game.board = board;
         game.sideToMove = mover;
-        GenerateLegalMoves(game);
-        const Bitboards before = ToBitboards(board, mover);
+        GenerateLegalMoves(game.board, mover, game.legalMoves, kernel());
+        const Bitboards before = ToBitboardsPortable(board, mover);
+        std::uint64_t listed = 0;
         for (int index = 0; index < game.legalMoves.count; ++index) {
             const LegalMove& move = game.legalMoves.entries[index];
             const int square = SquareIndex(move.column, move.row);
+            listed |= std::uint64_t{1} << square;
             Game played = game;
             PlayLegalMove(played, index);
-            const std::uint64_t flipped = FlippedDiscs(before.own, before.opp, square);
-            ASSERT_EQ(ToBitboards(played.board, mover).own, before.own | flipped | std::uint64_t{1} << square);
+            const std::uint64_t flipped = kernels.flips(before.own, before.opp, square);
+            ASSERT_EQ(ToBitboardsPortable(played.board, mover).own, before.own | flipped | std::uint64_t{1} << square);
             ASSERT_EQ(__builtin_popcountll(flipped), move.total);
         }
+        ASSERT_EQ(kernels.moveMask(before.own, before.opp, before.empty), listed);
     });
 }
 
@@ -360,29 +405,29 @@ std::uint64_t WalkPerft(const Board& board, Colour mover, int depth) {
     return leaves;
 }
 
-TEST(Perft, OpeningCountsToDepthNine) {
-    const std::uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092, 390216, 3005288};
+using Perft = EachKernel;
+INSTANTIATE_TEST_SUITE_P(Kernels, Perft, ::testing::ValuesIn(kAllKernels), KernelTestName);
+
+TEST_P(Perft, OpeningCountsToDepthTen) {
+    const std::uint64_t expected[] = {1, 4, 12, 56, 244, 1396, 8200, 55092, 390216, 3005288, 24571284};
     Game game;
     SetOpeningLayout(game, 0);
-    for (int depth = 0; depth <= 9; ++depth) {
-        EXPECT_EQ(Perft(game.board, game.sideToMove, depth), expected[depth]) << depth;
-        EXPECT_EQ(PerftPortable(game.board, game.sideToMove, depth), expected[depth]) << depth;
+    for (int depth = 0; depth <= 10; ++depth) {
+        EXPECT_EQ(dolmaro::Perft(game.board, game.sideToMove, depth, kernel()), expected[depth]) << depth;
     }
 }
 
-TEST(Perft, MatchesTheWalkInPlayedGames) {
+TEST_P(Perft, MatchesTheWalkInPlayedGames) {
     // Late positions of random games bring passes and finished games.
     std::mt19937 random(3);
     int checked = 0;
     ForEachPlayoutPosition(random, 20, [&](const Board& board, Colour mover) {
         if (CountDiscs(board, EMPTY) > 14 && ++checked % 8 != 0) return;
-        const std::uint64_t walk = WalkPerft(board, mover, 3);
-        ASSERT_EQ(Perft(board, mover, 3), walk);
-        ASSERT_EQ(PerftPortable(board, mover, 3), walk);
+        ASSERT_EQ(dolmaro::Perft(board, mover, 3, kernel()), WalkPerft(board, mover, 3));
     });
 }
 
-TEST(Perft, PassesAndFinishedGames) {
+TEST_P(Perft, PassesAndFinishedGames) {
     // Green has no move, red has two (C1 and A3): green passes, and the pass
     // is a ply.  After either move green passes again, red plays the other
     // one, and then nobody can move.
@@ -394,14 +439,15 @@ TEST(Perft, PassesAndFinishedGames) {
                                     "........"
                                     "........"
                                     "........");
-    EXPECT_EQ(Perft(passing, GREEN, 1), 1u);
-    EXPECT_EQ(Perft(passing, GREEN, 2), 2u);
-    EXPECT_EQ(Perft(passing, GREEN, 3), 2u);
-    EXPECT_EQ(Perft(passing, GREEN, 4), 2u);
-    EXPECT_EQ(Perft(passing, GREEN, 9), 2u);
-    EXPECT_EQ(PerftPortable(passing, GREEN, 1), 1u);
-    EXPECT_EQ(PerftPortable(passing, GREEN, 3), 2u);
-    EXPECT_EQ(Perft(passing, RED, 1), 2u);
+    struct Case {
+        Colour mover;
+        int depth;
+        std::uint64_t leaves;
+    };
+    for (const Case& c : {Case{GREEN, 1, 1}, Case{GREEN, 2, 2}, Case{GREEN, 3, 2}, Case{GREEN, 4, 2},
+                          Case{GREEN, 9, 2}, Case{RED, 1, 2}}) {
+        EXPECT_EQ(dolmaro::Perft(passing, c.mover, c.depth, kernel()), c.leaves) << c.mover << ' ' << c.depth;
+    }
     // Nobody can move: a leaf at any depth.
     const Board finished = BoardFrom("rrr....."
                                      "........"
@@ -411,10 +457,28 @@ TEST(Perft, PassesAndFinishedGames) {
                                      "........"
                                      "........"
                                      "........");
-    for (int depth = 0; depth <= 5; ++depth) EXPECT_EQ(Perft(finished, GREEN, depth), 1u);
+    for (int depth = 0; depth <= 5; ++depth) EXPECT_EQ(dolmaro::Perft(finished, GREEN, depth, kernel()), 1u);
     Game opening;
     SetOpeningLayout(opening, 0);
-    EXPECT_EQ(Perft(opening.board, EMPTY, 4), 1u);
+    EXPECT_EQ(dolmaro::Perft(opening.board, EMPTY, 4, kernel()), 1u);
+}
+
+// The calls without a kernel use the active one.
+TEST(Kernels, ActiveKernelIsUsedByDefault) {
+    ASSERT_TRUE(ProcessorRuns(ActiveKernel()));
+    ASSERT_TRUE(ProcessorRuns(FastestKernel()));
+    Game game;
+    SetOpeningLayout(game, 0);
+    EXPECT_EQ(dolmaro::Perft(game.board, game.sideToMove, 7), 55092u);
+    GenerateLegalMoves(game);
+    EXPECT_EQ(game.legalMoves.count, 4);
+}
+
+TEST(Kernels, Names) {
+    for (const Kernel kernel : kAllKernels) EXPECT_EQ(KernelNamed(KernelName(kernel)), kernel);
+    EXPECT_EQ(KernelNamed("AVX2"), std::nullopt);
+    EXPECT_EQ(KernelNamed(""), std::nullopt);
+    EXPECT_TRUE(ProcessorRuns(Kernel::Portable));
 }
 
 }  // namespace
