@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_players.h"
 #include "isolation/isolated_player.h"
 #include "referee/clock.h"
 
@@ -13,14 +14,9 @@ namespace {
 
 using namespace dolmaro;
 
-std::string PlayerPath(const char* name) { return std::string(DOLMARO_PLAYERS_DIR) + "/" + name + ".so"; }
+using bench::PlayerPath;
 
-PlayerOptions Options(bool sandbox) {
-    PlayerOptions options;
-    options.sandbox.enabled = sandbox;
-    options.logFolder = (std::filesystem::temp_directory_path() / "dolmaro-bench-logs").string();
-    return options;
-}
+PlayerOptions Options(bool sandbox) { return bench::IsolatedOptions(sandbox); }
 
 void BM_StartHost(benchmark::State& state) {
     const PlayerOptions options = Options(state.range(0) != 0);

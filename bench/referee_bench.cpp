@@ -6,6 +6,7 @@
 // (a move mask and a bit scan, a few nanoseconds) is included.
 #include <benchmark/benchmark.h>
 
+#include "bench_players.h"
 #include "players/player_library.h"
 #include "players/player_loader.h"
 #include "referee/referee.h"
@@ -60,5 +61,32 @@ void BM_RefereeCostPerMove(benchmark::State& state) {
     state.counters["moves_per_match"] = static_cast<double>(instantMoves) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RefereeCostPerMove)->Unit(benchmark::kMicrosecond);
+
+// The same with two minimal bots (the first legal square) in their hosts:
+// what a move costs the referee with the round trip over the channel, the
+// host's own work and the bot's scan of the board included.
+void BM_RefereeCostPerMoveIsolated(benchmark::State& state) {
+    std::string error;
+    const PlayerOptions options = bench::IsolatedOptions(state.range(0) != 0);
+    const PlayerRef players[2] = {LoadPlayer(bench::PlayerPath("minimal"), options, &error),
+                                  LoadPlayer(bench::PlayerPath("minimal"), options, &error)};
+    if (!players[0] || !players[1]) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::int64_t moves = 0;
+    for (auto _ : state) {
+        HeadlessHost host;
+        Referee referee(host);
+        for (int s = 0; s < 2; ++s) referee.players[s].player = players[s];
+        referee.league.quiet = true;
+        referee.StartNewMatch();
+        while (host.timerRunning) referee.TimerTick();
+        moves += static_cast<std::int64_t>(referee.match.moveHistory.size());  // the second game's
+    }
+    state.counters["seconds_per_move"] =
+        benchmark::Counter(static_cast<double>(moves) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RefereeCostPerMoveIsolated)->ArgName("sandbox")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

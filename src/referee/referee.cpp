@@ -131,13 +131,15 @@ bool Referee::AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move) {
         // clock exactly around MakeMove.
         requestedAtMs_ = match.timeControl.Limited() ? Now() : 0;
         bot.RequestMove(match.board, *clock_);
-        waitingFor_ = slot.player;
     }
     const std::int64_t limit = MoveTimeLimitMs(s);
     MoveAnswer answer;
     PlayerFault fault;
     const AnswerState state = AwaitAnswer(bot, limit, answer, fault);
-    if (state == AnswerState::Waiting) return false;
+    if (state == AnswerState::Waiting) {
+        waitingFor_ = slot.player;  // asked again on the next tick
+        return false;
+    }
     waitingFor_.reset();
     if (state == AnswerState::Failed) {
         ForfeitForFault(fault);
