@@ -319,101 +319,15 @@ void Referee::EndMatch() {
                                            match.timeMs[1], players[1].name));
     }
     if (league.InProgress()) {
-        if (league.matchInPlay) {
-            league.RecordLeagueMatch(match.roundsPerMatch, match.redPoints, match.greenPoints, match.redDiscTotal,
-                                     match.greenDiscTotal, match.timeMs[0], match.timeMs[1]);
-        }
-        // The league's libraries stay the league's; a library that no entry
-        // holds any more (the entries were replaced by a loaded league file
-        // during this match) is let go as at the end of an ordinary match.
-        for (PlayerSlot& slot : players.slot) {
-            if (!league.Holds(slot.player)) slot.ReleaseBot();
-        }
-        // The "Play league" command's dialog is open: the next step of the
-        // schedule waits until it is closed (see PlayLeagueCommand), so that
-        // no league dialog is ever shown inside it.
-        if (leagueCommandOpen_) {
-            leagueStepDue_ = true;
-        } else {
-            StartNextLeagueMatch();
-        }
+        schedule_.MatchEnded();
         return;
     }
     for (PlayerSlot& slot : players.slot) slot.ReleaseBot();
 }
 
-void Referee::StartNextLeagueMatch() {
-    league.matchInPlay = false;
-    bool cancelled = false;
-    if (!league.quiet && (league.firstIndex != 0 || league.secondIndex != 0)) cancelled = !host_.ShowLeagueDialog();
-    if (!league.AdvancePairing()) {
-        league.finished = true;
-        host_.ShowLeagueDialog();
-        ReleaseLeague();
-        return;
-    }
-    if (cancelled) {
-        ReleaseLeague();
-        return;
-    }
-    const LeagueEntry* pair[] = {&league.entries[static_cast<std::size_t>(league.firstIndex)],
-                                 &league.entries[static_cast<std::size_t>(league.secondIndex)]};
-    // The slot shares the entry's library; the league keeps holding it.  A
-    // slot's own library (an ordinary match that the "Play league" command
-    // interrupted) is dropped here, when the slot takes the entry's: nothing
-    // of it is running at this point.  An entry that cannot be called is
-    // seated all the same and forfeits each game (see AskArtificialPlayer).
-    StopWaiting();
-    for (int s = 0; s < 2; ++s) {
-        players[s].player = pair[s]->player;
-        players[s].name = pair[s]->name;
-    }
-    league.matchInPlay = true;
-    ResetMatch();
-    StartRound(0);
-    host_.StartTimer();
-}
+void Referee::StartNextLeagueMatch() { schedule_.StartNextMatch(); }
 
-// The league lets go of its entries, and the player slots of the pair that
-// played last let go of their libraries too, so that every library of the
-// league is unloaded.  A slot holding a library of its own (an ordinary match
-// that is still going on) keeps it.
-void Referee::ReleaseLeague() {
-    if (league.Holds(waitingFor_)) StopWaiting();
-    for (PlayerSlot& slot : players.slot) {
-        if (league.Holds(slot.player)) slot.ReleaseBot();
-    }
-    league.ReleaseLeague();
-}
-
-// A league match may go on behind the command's dialog, which clears running
-// while it is open.  Such a match still counts: its games and its end are
-// recorded into its entries, unless a league file loaded in the dialog has
-// replaced the entries; then nothing more of it goes into the table, and the
-// players it seated keep their libraries loaded until it is over.  If a match
-// ends while the dialog is open, the schedule's next step waits: "Play next
-// match" goes on as the button says, and Cancel goes on with the schedule as
-// if the dialog had not been opened (when running is restored).
-void Referee::PlayLeagueCommand() {
-    const bool wasRunning = league.running;
-    league.running = false;
-    leagueCommandOpen_ = true;
-    leagueStepDue_ = false;
-    const bool accepted = host_.ShowLeagueDialog();
-    leagueCommandOpen_ = false;
-    const bool stepDue = std::exchange(leagueStepDue_, false);
-    if (accepted) {
-        // Both sides become artificial; the schedule seats the pair's bots.
-        StopWaiting();
-        players[0].player.reset();
-        players[1].player.reset();
-        league.finished = false;
-        StartNextLeagueMatch();
-        return;
-    }
-    league.running = wasRunning;
-    if (stepDue && league.running) StartNextLeagueMatch();
-}
+void Referee::PlayLeagueCommand() { schedule_.PlayCommand(); }
 
 // A match of players chosen by hand.  Started while a league match is being
 // played, it takes that match's place: nothing of either goes into the league
@@ -426,7 +340,7 @@ void Referee::StartNewMatch() {
     host_.StartTimer();
 }
 
-void Referee::LeaveLeagueMatch() { league.matchInPlay = false; }
+void Referee::LeaveLeagueMatch() { schedule_.LeaveMatch(); }
 
 void Referee::RecordHumanClick(MoveCoord square) {
     const int s = ColourSlot(match.sideToMove);

@@ -8,6 +8,7 @@
 
 #include "league/league.h"
 #include "players/player_slots.h"
+#include "referee/league_scheduler.h"
 #include "referee/clock.h"
 #include "referee/match_state.h"
 #include "referee/referee_host.h"
@@ -50,8 +51,9 @@ public:
     // A new match between the players now in the slots: reset, lay out round
     // 0, repaint and start the timer.
     void StartNewMatch();
-    // The match on the board stops being a league match: nothing more of it
-    // goes into the league table (the players are being chosen anew).
+    // The match on the board stops being a league match (the players are
+    // being chosen anew): its games leave the league table, and its pair is
+    // played again when the league goes on.
     void LeaveLeagueMatch();
     // A click of a person on the board: kept as the pending move of the side
     // to move unless that side is artificial or already has one.
@@ -69,6 +71,8 @@ public:
 
     bool SideToMoveIsArtificial() const { return players[ColourSlot(match.sideToMove)].IsArtificial(); }
     std::int32_t Now() { return clock_->NowMs(); }
+    RefereeHost& host() { return host_; }
+    const PlayerRef& waitingFor() const { return waitingFor_; }
 
 private:
     void InitPlayers();
@@ -76,7 +80,6 @@ private:
     void StartHumanClockIfToMove();
     void ScoreFinishedGame();
     void EndMatch();
-    void ReleaseLeague();
     bool AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move);
     AnswerState AwaitAnswer(Player& bot, std::int64_t limitMs, MoveAnswer& answer, PlayerFault& fault);
     bool ForfeitUncallableSide();
@@ -88,8 +91,7 @@ private:
     RefereeHost& host_;
     SteadyClock steadyClock_;
     Clock* clock_;
-    bool leagueCommandOpen_ = false;  // the "Play league" command's dialog is open
-    bool leagueStepDue_ = false;      // a league match ended while it was open
+    LeagueScheduler schedule_{*this};
     PlayerRef waitingFor_;            // the bot asked for a move that has not answered
     std::int32_t requestedAtMs_ = 0;  // when it was asked, on clock_
     std::int64_t lastThinkMs_ = 0;    // the thinking time of the last answer

@@ -381,21 +381,34 @@ TEST(PlayLeagueCommand, AMatchEndingBehindItsDialogCountsAndTheScheduleGoesOnAft
     for (const Row& row : run.host.showings.back().table) EXPECT_EQ(row.played, 4) << row;
 }
 
-TEST(PlayLeagueCommand, AMatchOfPlayersChosenByHandDuringALeagueIsNotRecorded) {
+// A match of players chosen by hand takes the place of the league match on
+// the board: nothing of it is recorded, the interrupted match's first game
+// leaves the table again, and the interrupted pair is played when the league
+// goes on, so every pair plays its match once.
+TEST(PlayLeagueCommand, AMatchOfPlayersChosenByHandDuringALeagueIsNotRecordedAndTheInterruptedPairPlaysAgain) {
     LeagueRun run;
     for (int i = 0; i < 3; ++i) run.Add(kPlayers[i]);
     run.referee.league.quiet = true;
     run.referee.PlayLeagueCommand();  // match (0,1) starts
-    for (int i = 0; i < 10; ++i) run.referee.TimerTick();
-    SeatPlayer(run.referee, RED, "greedy");  // the player selection, confirmed
+    run.NoteMatch();
+    const auto games = [&](int e) {
+        const LeagueEntry& entry = run.referee.league.entries[static_cast<std::size_t>(e)];
+        return entry.won + entry.draw + entry.lost;
+    };
+    for (int i = 0; i < 100000 && games(0) == 0; ++i) run.referee.TimerTick();
+    ASSERT_EQ(games(0), 1) << "the first game of (0,1) is in the table";
+    run.referee.LeaveLeagueMatch();  // the player selection opens
+    EXPECT_EQ(games(0) + games(1), 0) << "and leaves it again";
+    SeatPlayer(run.referee, RED, "greedy");  // and is confirmed
     SeatPlayer(run.referee, GREEN, "greedy");
     run.referee.StartNewMatch();
     run.Tick();
+    // (0,1) is played again from the same cursor, so it is noted once.
+    EXPECT_THAT(run.matches, ElementsAre("(0,1) Match nr.: 1 of 3    ", "(0,2) Match nr.: 2 of 3    ",
+                                         "(1,2) Match nr.: 3 of 3    "));
     const std::vector<Row>& table = run.host.showings.back().table;
     ASSERT_EQ(table.size(), 3u);
-    EXPECT_EQ(table[0].played + table[1].played + table[2].played, 2 * 2 * 2)
-        << "only the league's matches (0,2) and (1,2) count";
-    EXPECT_EQ(table[2].played, 4);
+    for (const Row& row : table) EXPECT_EQ(row.played, 4) << row;
 }
 
 TEST(PlayLeagueCommand, ChoosingPlayersDuringALeagueMatchNeverForfeitsItsEntries) {
