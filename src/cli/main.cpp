@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "  moves POSITION_FILE              legal-move table of the side to move\n"
     "  match RED_LIBRARY GREEN_LIBRARY [SETTINGS] [--quiet] [--record FILE]\n"
     "                                   plays one match between two player libraries\n"
-    "  replay FILE...                   replays WTHOR (.wtb) or transcript files\n"
+    "  replay FILE...                   replays WTHOR (.wtb), transcript or match record files\n"
     "  league LIBRARY... [SETTINGS] [--load FILE] [--save FILE]\n"
     "                                   plays every pairing of a league\n"
     "  move LIBRARY POSITION_FILE [SETTINGS]\n"
