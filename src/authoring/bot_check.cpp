@@ -227,6 +227,11 @@ CheckReport CheckPlayer(const std::string& path, const CheckSettings& settings) 
         report.forfeitReason = "not a player: " + error;
         return report;
     }
+    return CheckAcceptedPlayer(player, settings);
+}
+
+CheckReport CheckAcceptedPlayer(const PlayerRef& player, const CheckSettings& settings) {
+    CheckReport report;
     report.lines.push_back({"player", CheckLevel::Pass, "exports InitGame, MakeMove and GetPlayerInfo"});
     report.lines.push_back(NameLine(player->Name()));
     report.lines.push_back(SandboxLine(*player));

@@ -44,6 +44,9 @@ struct CheckReport {
 // the checks that needed their answers say they were skipped.
 CheckReport CheckPlayer(const std::string& path, const CheckSettings& settings);
 
+// The checks of a player already accepted (settings.players is not used).
+CheckReport CheckAcceptedPlayer(const PlayerRef& player, const CheckSettings& settings);
+
 // A position the check asks about, with what makes it worth asking.
 struct CheckPosition {
     std::string name;
