@@ -3,7 +3,9 @@
 // read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -249,6 +251,178 @@ TEST(CheckPlayer, ReportsANonDeterministicPlayerAsAWarning) {
     EXPECT_EQ(determinism->level, CheckLevel::Warn);
     EXPECT_EQ(determinism->detail, "not deterministic: opening of round 1, red to move: D3, then E6");
     EXPECT_TRUE(report.Ready()) << report.Text();
+}
+
+// A match between two sample players in this process, followed by a watch.
+struct WatchedMatch {
+    testing::RecordingHost host;
+    Referee referee{host};
+    MatchWatch watch;
+    std::vector<std::string> lines;
+    std::vector<std::string> records;  // each game's record when it ended
+
+    WatchedMatch(const std::string& red, const std::string& green) {
+        testing::SeatPlayer(referee, RED, red);
+        testing::SeatPlayer(referee, GREEN, green);
+        referee.league.quiet = true;
+        watch.onLine = [this](const std::string& line) { lines.push_back(line); };
+        watch.onGameEnd = [this](int game, const MatchState& match) {
+            EXPECT_EQ(game, static_cast<int>(records.size()) + 1);
+            std::ostringstream out;
+            WriteMatchRecord(out, match, referee.players);
+            records.push_back(out.str());
+        };
+    }
+    void Play() {
+        referee.StartNewMatch();
+        RunWatchedMatch(referee, host, watch);
+    }
+};
+
+TEST(MatchWatch, PrintsEveryMoveWithItsOwnEvaluationTextAndHandsOverEveryGame) {
+    WatchedMatch match("recorder", "greedy");
+    match.Play();
+    ASSERT_EQ(match.records.size(), 2u);
+    int games = 0, recorderMoves = 0;
+    for (const std::string& line : match.lines) {
+        if (line.starts_with("game ")) {
+            EXPECT_EQ(line, "game " + std::to_string(++games));
+            continue;
+        }
+        // "  12. RED C4  played C4": the recorder's text names the square it played.
+        std::istringstream words(line);
+        std::string number, colour, square, played, named;
+        words >> number >> colour >> square >> played >> named;
+        if (colour == "RED") {
+            ++recorderMoves;
+            EXPECT_EQ(named, square) << line;
+        } else {
+            EXPECT_EQ(played, "") << line;  // Greedy gives no text
+        }
+    }
+    EXPECT_EQ(games, 2);
+    EXPECT_GT(recorderMoves, 20);
+}
+
+TEST(MatchWatch, RecordOfAForfeitKeepsTheRealPositionAndSaysWhy) {
+    // Greedy opens D3; Illegal then answers D4 and loses.
+    WatchedMatch match("greedy", "illegal");
+    match.Play();
+    ASSERT_EQ(match.records.size(), 2u);
+    std::string error;
+    const std::optional<MatchRecordContent> record = ParseMatchRecord(match.records[0], &error);
+    ASSERT_TRUE(record) << error;
+    Game expected;
+    SetOpeningLayout(expected, 0);
+    GenerateLegalMoves(expected);
+    PlayLegalMove(expected, FindLegalMove(expected.legalMoves, {2, 3}));
+    EXPECT_EQ(record->board, expected.board);
+    EXPECT_EQ(record->sideToMove, GREEN);
+    EXPECT_EQ(record->moves.size(), 1u);
+    EXPECT_EQ(record->names[1], "Illegal");
+    EXPECT_EQ(record->forfeit, "GREEN Illegal, move 2, MakeMove: answered D4, not a legal move after 0 ms");
+    const std::string said = "  forfeit: GREEN Illegal, move 2, MakeMove: answered D4, not a legal move after 0 ms";
+    EXPECT_NE(std::find(match.lines.begin(), match.lines.end(), said), match.lines.end());
+}
+
+TEST(MatchRecord, ReadsBackWhatIsWrittenAndReplaysFromItsStart) {
+    WatchedMatch match("alphabeta", "greedy");
+    const Board start = testing::BoardFrom(
+        "........"
+        "........"
+        "..#....."
+        "...gr..."
+        "...rrr.."
+        "........"
+        "........"
+        "........");
+    match.referee.match.startPosition = MatchState::StartPosition{start, GREEN};
+    match.Play();
+    for (const std::string& text : match.records) {
+        const GameFile file = ParseMatchRecordGame(text);
+        ASSERT_TRUE(file.ok()) << file.error;
+        ASSERT_EQ(file.games.size(), 1u);
+        const std::optional<MatchRecordContent> record = ParseMatchRecord(text, nullptr);
+        const ReplayOutcome outcome = ReplayGame(file.games[0]);
+        EXPECT_EQ(record->startBoard, start);
+        EXPECT_EQ(outcome.illegalMove, 0);
+        // A game lost by a forfeit (AlphaBeta plays on a blocked cell) is
+        // replayed to the position where it was lost.
+        EXPECT_EQ(outcome.ended, record->forfeit.empty()) << text;
+        EXPECT_EQ(outcome.red, CountDiscs(record->board, RED));
+        EXPECT_EQ(outcome.green, CountDiscs(record->board, GREEN));
+        EXPECT_EQ(record->board[SquareIndex(2, 2)], testing::kBlocker);  // never played on
+        EXPECT_EQ(outcome.empty, 64 - outcome.red - outcome.green);
+    }
+}
+
+TEST(MatchRecord, RefusesWhatIsNotOne) {
+    const std::string opening = "-1\r\n" + std::string(testing::kOpeningRowsText);
+    const struct {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"", "the current position is not 65 whole numbers"},
+        {opening, "no blank line after the current position"},
+        {opening + "\r\n", "the start position is not 65 whole numbers"},
+        {opening + "\r\n" + opening + "\r\n-1 3 9\r\n", "move 1: '-1 3 9' is not COLOUR COLUMN ROW"},
+        {opening + "\r\n" + opening + "\r\n-1 3 2 x\r\n", "move 1: '-1 3 2 x' is not COLOUR COLUMN ROW"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseMatchRecord(c.text, &error));
+        EXPECT_TRUE(Contains(error, c.error)) << error;
+    }
+}
+
+TEST(AuthoringCli, MoveCheckAndAMatchFromAPositionRecordedGameByGame) {
+    using testing::RunCli;
+    const std::string folder = testing::TempPath("authoring-cli");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string opening = folder + "/opening.txt";
+    const std::string stuck = folder + "/stuck.txt";
+    std::ofstream(opening) << "-1\r\n" << testing::kOpeningRowsText;
+    std::ofstream stuckFile(stuck);
+    stuckFile << "-1\n1 1";  // red has no disc to flank with
+    for (int cell = 2; cell < 64; ++cell) stuckFile << " 0";
+    stuckFile.close();
+    const std::string logs = " --player-logs '" + folder + "/logs'";
+    auto player = [](const char* name) { return "'" + PlayerPath(name) + "' "; };
+
+    const struct {
+        std::string arguments;
+        int exitCode;
+        const char* output;  // part of standard output, or of standard error for exit code 2
+    } cases[] = {
+        {"move " + player("alphabeta") + opening + " --depth 3" + logs, 0, "move: D3 (legal)\n"},
+        {"move " + player("illegal") + opening + logs, 1, "forfeit: RED Illegal, move 1, MakeMove: answered D4"},
+        {"move " + player("crash_makemove") + opening + logs, 1, "MakeMove: crashed (signal 11, SIGSEGV)"},
+        {"move " + player("greedy") + stuck + logs, 2, "the side to move has no legal move"},
+        {"move " + player("greedy") + opening + " --move-time x", 2, "bad number for --move-time"},
+        {"check " + player("greedy") + "--positions 10" + logs, 0, "verdict: ready for a tournament\n"},
+        {"check " + player("illegal") + "--positions 10" + logs, 1, "verdict: would forfeit: opening of round 1"},
+        {"check " + player("nomakemove") + logs, 1, "verdict: would forfeit: not a player"},
+        {"check " + folder + "/none.so", 2, "does not exist"},
+        {"check " + player("greedy") + "--positions 0", 2, "bad number for --positions"},
+        {"match " + player("greedy") + player("alphabeta") + "--quiet --verbose --from " + opening + " --record-all " +
+             folder + "/games" + logs,
+         0, "game 1\n  1. RED D3\n"},
+        {"match " + player("greedy") + player("greedy") + "--from " + folder + "/none.txt", 2, "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const testing::CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_TRUE(Contains(c.exitCode == 2 ? run.err : run.out, c.output)) << run.out << run.err;
+    }
+    // Both games were recorded, and replay reads the records.
+    const testing::CliRun replay =
+        RunCli("replay " + folder + "/games/game-1.position " + folder + "/games/game-2.position");
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(std::count(replay.out.begin(), replay.out.end(), '\n'), 2);
+    EXPECT_TRUE(replay.out.ends_with(" end\n")) << replay.out;
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
