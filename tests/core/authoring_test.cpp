@@ -388,7 +388,7 @@ TEST(AuthoringCli, MoveCheckAndAMatchFromAPositionRecordedGameByGame) {
     for (int cell = 2; cell < 64; ++cell) stuckFile << " 0";
     stuckFile.close();
     const std::string logs = " --player-logs '" + folder + "/logs'";
-    auto player = [](const char* name) { return "'" + PlayerPath(name) + "' "; };
+    auto player = [](const char* name) { return std::string("'").append(PlayerPath(name)).append("' "); };
 
     const struct {
         std::string arguments;
