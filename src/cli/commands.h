@@ -14,5 +14,7 @@ int RunMoves(const Args& args);
 int RunMatch(const Args& args);
 int RunReplay(const Args& args);
 int RunLeague(const Args& args);
+int RunMove(const Args& args);
+int RunCheck(const Args& args);
 
 }  // namespace dolmaro::cli

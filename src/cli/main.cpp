@@ -13,10 +13,14 @@ constexpr const char* kUsage =
     "  moves POSITION_FILE              legal-move table of the side to move\n"
     "  match RED_LIBRARY GREEN_LIBRARY [SETTINGS] [--quiet] [--record FILE]\n"
     "                                   plays one match between two player libraries\n"
-    "  replay FILE...                   replays WTHOR (.wtb) or transcript files\n"
+    "  replay FILE...                   replays WTHOR (.wtb), transcript or match record files\n"
     "  league LIBRARY... [SETTINGS] [--load FILE] [--save FILE]\n"
     "                                   plays every pairing of a league\n"
-    "SETTINGS of match and league:\n"
+    "  move LIBRARY POSITION_FILE [SETTINGS]\n"
+    "                                   asks a player for its move on a position\n"
+    "  check LIBRARY [--move-time MS] [--positions N] [--seed S] [--in-process] [--no-sandbox]\n"
+    "                                   checks a player before a tournament\n"
+    "SETTINGS of match, league and move:\n"
     "  --rounds 2|4        rounds per match (2)\n"
     "  --depth N           search depth handed to the players (1)\n"
     "  --move-time MS      limit per move, 0 for none (10000)\n"
@@ -38,6 +42,8 @@ int main(int argc, char** argv) {
     if (command == "match") return RunMatch(args);
     if (command == "replay") return RunReplay(args);
     if (command == "league") return RunLeague(args);
+    if (command == "move") return RunMove(args);
+    if (command == "check") return RunCheck(args);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
         return 0;

@@ -1,9 +1,13 @@
-// dolmaro-cli match RED_LIBRARY GREEN_LIBRARY [match settings] [--quiet] [--record FILE]
+// dolmaro-cli match RED_LIBRARY GREEN_LIBRARY [match settings] [--quiet] [--verbose]
+//                   [--from POSITION_FILE] [--record FILE] [--record-all FOLDER]
+#include <filesystem>
 #include <optional>
 
+#include "authoring/match_watch.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "cli/console_host.h"
+#include "cli/position_arg.h"
 #include "files/match_record.h"
 
 namespace dolmaro::cli {
@@ -14,8 +18,31 @@ struct MatchOptions {
     std::string libraries[2];
     MatchSettings settings;
     bool quiet = false;
+    bool verbose = false;
     std::string recordPath;
+    std::string recordFolder;
+    std::optional<LoadedPosition> from;
 };
+
+bool TakesValue(const std::string& word) { return word == "--record" || word == "--record-all" || word == "--from"; }
+
+// The value of --record, --record-all or --from; false after reporting it.
+bool SetMatchOption(MatchOptions& options, const std::string& word, const std::string& value) {
+    if (word == "--record") options.recordPath = AbsolutePath(value);
+    if (word == "--record-all") options.recordFolder = AbsolutePath(value);
+    if (word == "--from") options.from = LoadPositionArgument(value);
+    return word != "--from" || options.from.has_value();
+}
+
+// The folder of --record-all, made when missing; false after reporting it.
+bool PrepareRecordFolder(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !FolderIsWritable(GameRecordPath(folder, 1))) {
+        return Fail("cannot write match records into '" + folder + "'"), false;
+    }
+    return true;
+}
 
 // Parses the words after "match"; returns nothing after reporting an error.
 std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
@@ -26,13 +53,16 @@ std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
         const bool hasValue = i + 1 < args.size();
         if (word == "--quiet") {
             options.quiet = true;
+        } else if (word == "--verbose") {
+            options.verbose = true;
         } else if (MatchSettings::IsFlag(word)) {
             options.settings.SetFlag(word);
-        } else if (MatchSettings::IsOption(word) || word == "--record") {
+        } else if (MatchSettings::IsOption(word) || TakesValue(word)) {
             if (!hasValue || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
             const std::string& value = args[++i];
-            if (word == "--record") options.recordPath = AbsolutePath(value);
-            else if (!options.settings.Set(word, value)) return std::nullopt;
+            if (!(TakesValue(word) ? SetMatchOption(options, word, value) : options.settings.Set(word, value))) {
+                return std::nullopt;
+            }
         } else if (word.starts_with("--") || libraries == 2) {
             return Fail("unexpected argument '" + word + "'"), std::nullopt;
         } else {
@@ -44,6 +74,7 @@ std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
     if (!options.recordPath.empty() && !FolderIsWritable(options.recordPath)) {
         return Fail("cannot write the match record '" + options.recordPath + "'"), std::nullopt;
     }
+    if (!options.recordFolder.empty() && !PrepareRecordFolder(options.recordFolder)) return std::nullopt;
     return options;
 }
 
@@ -64,10 +95,21 @@ int RunMatch(const Args& args) {
     }
     options->settings.ApplyTo(referee.match);
     referee.league.quiet = options->quiet;
+    if (options->from) referee.match.startPosition = {options->from->board, options->from->sideToMove};
 
+    MatchWatch watch;
+    if (options->verbose) watch.onLine = [](const std::string& line) { std::cout << line << '\n'; };
+    bool recorded = true;
+    if (!options->recordFolder.empty()) {
+        watch.onGameEnd = [&](int game, const MatchState& match) {
+            recorded = WriteMatchRecordFile(GameRecordPath(options->recordFolder, game), match, referee.players) &&
+                       recorded;
+        };
+    }
     referee.StartNewMatch();
-    RunWhileTimerRuns(referee, host);
+    RunWatchedMatch(referee, host, watch);
 
+    if (!recorded) return Fail("cannot write match records into '" + options->recordFolder + "'");
     if (!options->recordPath.empty() &&
         !WriteMatchRecordFile(options->recordPath, referee.match, referee.players)) {
         return Fail("cannot write the match record '" + options->recordPath + "'");

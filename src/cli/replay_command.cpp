@@ -34,7 +34,7 @@ int RunReplay(const Args& args) {
     }
     std::string out;
     for (const GameFile& file : files) {
-        for (const RecordedGame& game : file.games) out += OutcomeLine(ReplayGame(game.moves));
+        for (const RecordedGame& game : file.games) out += OutcomeLine(ReplayGame(game));
     }
     std::cout << out;
     return 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "files/file_io.h"
+#include "files/match_record.h"
 #include "rules/bitboard.h"
 #include "rules/bitboard_kernels.h"
 
@@ -38,12 +39,32 @@ bool HasWthorShape(std::string_view bytes) {
     return (boardSize == 0 || boardSize == 8) && bytes.size() == kWthorHeaderSize + games * kWthorGameSize;
 }
 
-bool EndsWithWtb(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string extension = path.substr(path.size() - 4);
+bool EndsWith(const std::string& path, std::string_view wanted) {
+    if (path.size() < wanted.size()) return false;
+    std::string extension = path.substr(path.size() - wanted.size());
     for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return extension == ".wtb";
+    return extension == wanted;
 }
+
+// A match record begins with its side to move; a transcript with a letter.
+bool BeginsWithNumber(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (text[first] == '-' || text[first] == '+' ||
+                                               (text[first] >= '0' && text[first] <= '9'));
+}
+
+std::uint64_t CellsOf(const Board& board, Colour colour) {
+    std::uint64_t cells = 0;
+    for (int index = 0; index < 64; ++index) {
+        if (board[index] == colour) cells |= bits::Bit(index);
+    }
+    return cells;
+}
+
+// Replays from RED's and GREEN's discs, the blocked cells and the side to
+// move.
+ReplayOutcome ReplayFrom(std::uint64_t red, std::uint64_t green, std::uint64_t blocked, bool redToMove,
+                         std::span<const std::uint8_t> moves);
 
 // The moves of one WTHOR game record, or an error naming the game and move.
 std::string ParseWthorMoves(std::string_view record, std::size_t gameNumber, RecordedGame& game) {
@@ -158,16 +179,47 @@ GameFile ReadGameFile(const std::string& path) {
     GameFile file;
     const std::optional<std::string> bytes = ReadWholeFile(path, &file.error);
     if (!bytes) return file;
-    if (EndsWithWtb(path) || HasWthorShape(*bytes)) return ParseWthor(*bytes);
+    if (EndsWith(path, ".wtb") || HasWthorShape(*bytes)) return ParseWthor(*bytes);
+    if (EndsWith(path, ".position") || BeginsWithNumber(*bytes)) return ParseMatchRecordGame(*bytes);
     return ParseTranscript(*bytes);
+}
+
+GameFile ParseMatchRecordGame(std::string_view text) {
+    GameFile file;
+    const std::optional<MatchRecordContent> record = ParseMatchRecord(text, &file.error);
+    if (!record) {
+        file.error = "malformed match record: " + file.error;
+        return file;
+    }
+    RecordedGame game;
+    game.start = RecordedGame::Start{record->startBoard, record->startSide};
+    for (const MoveRecord& move : record->moves) game.moves.push_back(static_cast<std::uint8_t>(SquareIndex(move.column, move.row)));
+    file.games.push_back(std::move(game));
+    return file;
 }
 
 ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {
     using bits::Bit;
     // Round 0: D4 and E5 green, E4 and D5 red, red to move.
-    std::uint64_t mover = Bit(28) | Bit(35);
-    std::uint64_t other = Bit(27) | Bit(36);
-    bool redToMove = true;
+    return ReplayFrom(Bit(28) | Bit(35), Bit(27) | Bit(36), 0, true, moves);
+}
+
+ReplayOutcome ReplayGame(const RecordedGame& game) {
+    if (!game.start) return ReplayGame(game.moves);
+    const Board& board = game.start->board;
+    const std::uint64_t red = CellsOf(board, RED);
+    const std::uint64_t green = CellsOf(board, GREEN);
+    const std::uint64_t blocked = ~(red | green | CellsOf(board, EMPTY));
+    return ReplayFrom(red, green, blocked, game.start->sideToMove == RED, game.moves);
+}
+
+namespace {
+
+ReplayOutcome ReplayFrom(std::uint64_t red, std::uint64_t green, std::uint64_t blocked, bool redToMove,
+                         std::span<const std::uint8_t> moves) {
+    using bits::Bit;
+    std::uint64_t mover = redToMove ? red : green;
+    std::uint64_t other = redToMove ? green : red;
     auto pass = [&] {
         std::swap(mover, other);
         redToMove = !redToMove;
@@ -175,7 +227,7 @@ ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {
     ReplayOutcome outcome;
     for (std::size_t index = 0; index < moves.size(); ++index) {
         const int square = moves[index];
-        const std::uint64_t empty = ~(mover | other);
+        const std::uint64_t empty = ~(mover | other | blocked);
         std::uint64_t legal = LegalMoveMask(mover, other, empty);
         if (legal == 0) {
             pass();
@@ -191,7 +243,7 @@ ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {
         other ^= flipped;
         pass();
     }
-    const std::uint64_t empty = ~(mover | other);
+    const std::uint64_t empty = ~(mover | other | blocked);
     outcome.ended = outcome.illegalMove == 0 && LegalMoveMask(mover, other, empty) == 0 &&
                     LegalMoveMask(other, mover, empty) == 0;
     outcome.red = bits::PopCount(redToMove ? mover : other);
@@ -199,6 +251,8 @@ ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {
     outcome.empty = 64 - outcome.red - outcome.green;
     return outcome;
 }
+
+}  // namespace
 
 int WthorBlackScore(int blackDiscs, int whiteDiscs) {
     const int empty = 64 - blackDiscs - whiteDiscs;

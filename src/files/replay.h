@@ -1,13 +1,17 @@
-// Recorded games: reading WTHOR database files and transcript text files, and
-// replaying a game from the opening of round 0 (RED, the WTHOR black, moves
-// first).
+// Recorded games: reading WTHOR database files, transcript text files and
+// the program's match records, and replaying a game from the opening of
+// round 0 (RED, the WTHOR black, moves first) or from a match record's start
+// position.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rules/board.h"
 
 namespace dolmaro {
 
@@ -16,6 +20,12 @@ namespace dolmaro {
 struct RecordedGame {
     std::vector<std::uint8_t> moves;
     int recordedBlackDiscs = -1;  // black's disc count as a WTHOR file records it; -1 when unknown
+    // Where a match record's game starts; absent: the opening of round 0.
+    struct Start {
+        Board board{};
+        Colour sideToMove = RED;
+    };
+    std::optional<Start> start;
 };
 
 // A file's games, or why it could not be read.
@@ -36,8 +46,12 @@ GameFile ParseTranscript(std::string_view text);
 // The squares as a transcript line, lower case and without blanks: "f5d6c3".
 std::string TranscriptText(std::span<const std::uint8_t> moves);
 
-// Reads a file of either kind: WTHOR when the name ends in .wtb or the bytes
-// have the shape of one, a transcript otherwise.
+// The game of a match record file (see files/match_record.h).
+GameFile ParseMatchRecordGame(std::string_view text);
+
+// Reads a file of any kind: WTHOR when the name ends in .wtb or the bytes
+// have the shape of one, a match record when the name ends in .position or
+// the text begins with a number, a transcript otherwise.
 GameFile ReadGameFile(const std::string& path);
 
 struct ReplayOutcome {
@@ -52,6 +66,10 @@ struct ReplayOutcome {
 // Replays the moves from the opening of round 0, passing for a side that
 // has no legal move, and stops at the first move that is not legal.
 ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves);
+
+// The same from the game's own start.  A cell that holds neither disc is
+// never played on and turns nothing, and counts as empty.
+ReplayOutcome ReplayGame(const RecordedGame& game);
 
 // Black's score as WTHOR records it: the empty cells go to the winner, a
 // draw splits them.

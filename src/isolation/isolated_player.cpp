@@ -32,15 +32,6 @@ const char* CallName(hp::Call call) {
     return "MakeMove";
 }
 
-const char* LayerName(std::uint8_t layer) {
-    switch (layer) {
-        case hp::kLayerNamespaces: return "namespaces (user, mount, network)";
-        case hp::kLayerSeccomp: return "seccomp system call filter";
-        case hp::kLayerLandlock: return "Landlock file access rules";
-        default: return "resource limits";
-    }
-}
-
 // Says once per process which sandbox layers the kernel refused.
 void ReportMissingLayers(std::uint8_t missing) {
     static std::atomic<std::uint8_t> reported{0};
@@ -48,7 +39,7 @@ void ReportMissingLayers(std::uint8_t missing) {
     for (std::uint8_t layer = 1; layer & hp::kAllLayers; layer <<= 1)
         if (fresh & layer)
             std::fprintf(stderr, "dolmaro: the sandbox layer \"%s\" is not available here; players run without it\n",
-                         LayerName(layer));
+                         SandboxLayerName(layer));
 }
 
 std::int64_t MsSince(steady_clock::time_point start) {
@@ -89,6 +80,15 @@ Ending DescribeEnding(int status) {
 bool OnBoard(std::int32_t coordinate) { return coordinate >= 0 && coordinate < 8; }
 
 }  // namespace
+
+const char* SandboxLayerName(std::uint8_t layer) {
+    switch (layer) {
+        case hp::kLayerNamespaces: return "namespaces (user, mount, network)";
+        case hp::kLayerSeccomp: return "seccomp system call filter";
+        case hp::kLayerLandlock: return "Landlock file access rules";
+        default: return "resource limits";
+    }
+}
 
 PlayerRef LaunchIsolatedPlayer(const std::string& path, const PlayerOptions& options, std::string* error) {
     std::shared_ptr<const LibrarySnapshot> snapshot = LibrarySnapshot::Take(path, error);

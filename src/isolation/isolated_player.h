@@ -16,6 +16,10 @@ namespace dolmaro {
 
 class HostProcess;
 
+// The name of one sandbox layer (a host_protocol::Layer bit), e.g.
+// "Landlock file access rules".
+const char* SandboxLayerName(std::uint8_t layer);
+
 // Reads the library once into a private snapshot, starts a host on it and
 // asks for the player's name.  Returns null with a one-line reason naming
 // the file in `error` when the file is not a regular file, cannot be read,
