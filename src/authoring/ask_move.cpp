@@ -77,12 +77,6 @@ MoveVerdict AskForMove(const PlayerRef& player, const MoveQuestion& question) {
     return verdict;
 }
 
-std::string AnswerText(MoveCoord square) {
-    const bool onBoard = square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
-    if (onBoard) return SquareName(square.column, square.row);
-    return "row " + std::to_string(square.row) + ", column " + std::to_string(square.column);
-}
-
 std::string VerdictText(const MoveVerdict& verdict) {
     std::string text = "move: ";
     if (verdict.outcome == MoveVerdict::Outcome::NoLegalMove) return text + "none (no legal move, not asked)\n";

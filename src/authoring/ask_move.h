@@ -40,8 +40,7 @@ struct MoveVerdict {
 // Asks `player` for its move as question.sideToMove on question.board.
 MoveVerdict AskForMove(const PlayerRef& player, const MoveQuestion& question);
 
-// "D3", or "row 9, column -1" for an answer off the board.
-std::string AnswerText(MoveCoord square);
+
 
 // The verdict as lines for a bot author:
 //   move: D3 (legal)

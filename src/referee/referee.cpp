@@ -16,15 +16,12 @@ std::int32_t Elapsed(std::int32_t start, std::int32_t end) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
 }
 
-// "answered D3, not a legal move", or "answered row 9, column 2, not a
-// square on the board".
+// "answered D3, not a legal move", or "answered a square off the board
+// (row 9, column -1)", as an isolated player's host says it.
 std::string DescribeIllegalAnswer(MoveCoord square) {
     const bool onBoard = square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
-    std::string text = "answered ";
-    if (onBoard) return text + SquareName(square.column, square.row) + ", not a legal move";
-    text += "row " + std::to_string(square.row);
-    text += ", column " + std::to_string(square.column);
-    return text + ", not a square on the board";
+    if (onBoard) return "answered " + AnswerText(square) + ", not a legal move";
+    return "answered a square off the board (" + AnswerText(square) + ")";
 }
 
 }  // namespace

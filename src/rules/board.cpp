@@ -4,6 +4,13 @@
 
 namespace dolmaro {
 
+std::string AnswerText(MoveCoord square) {
+    const bool onBoard = square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
+    if (onBoard) return SquareName(square.column, square.row);
+    std::string text = "row " + std::to_string(square.row);
+    return text + ", column " + std::to_string(square.column);
+}
+
 std::string SquareName(int column, int row) {
     if (column < 0 || column > 7 || row < 0 || row > 7) return "??";
     return {static_cast<char>('A' + column), static_cast<char>('1' + row)};

@@ -30,6 +30,9 @@ constexpr int SquareIndex(int column, int row) { return column + 8 * row; }
 // "D3" for column 3, row 2.
 std::string SquareName(int column, int row);
 
+// A square as a bot answered it: "D3", or "row 9, column -1" off the board.
+std::string AnswerText(MoveCoord square);
+
 // The eight directions in their fixed order: up, down, left, right,
 // up-left, up-right, down-left, down-right.
 struct Direction {

@@ -63,7 +63,7 @@ TEST(AskForMove, GivesTheSquareOrTheReasonTheBotLost) {
     const Case cases[] = {
         {"greedy", 10000, MoveVerdict::Outcome::Legal, "D3", ""},
         {"illegal", 10000, MoveVerdict::Outcome::Illegal, "D4", "MakeMove: answered D4, not a legal move"},
-        {"offboard", 10000, MoveVerdict::Outcome::Forfeit, "", "a square off the board (row 9, column -1)"},
+        {"offboard", 10000, MoveVerdict::Outcome::Illegal, "", "a square off the board (row 9, column -1)"},
         {"crash_makemove", 10000, MoveVerdict::Outcome::Forfeit, "", "MakeMove: crashed (signal 11, SIGSEGV)"},
         {"crash_initgame", 10000, MoveVerdict::Outcome::Forfeit, "", "InitGame: crashed"},
         {"thrower", 10000, MoveVerdict::Outcome::Forfeit, "", "threw an exception (thrower gives up)"},
