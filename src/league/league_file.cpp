@@ -23,17 +23,19 @@ class LeagueFileReader {
 public:
     explicit LeagueFileReader(const std::string& content) : text_(content) {}
 
-    // A whitespace-separated signed decimal 32-bit integer; blanks and line
-    // ends before it are skipped.
-    bool ReadNumber(std::int32_t& value, const char* what) {
+    // A whitespace-separated signed decimal integer of the type of `value`;
+    // blanks and line ends before it are skipped.
+    template <typename Int>
+    bool ReadNumber(Int& value, const char* what) {
         const std::string_view token = NextToken();
         if (token.empty()) return Fail(std::string("the file ends before the ") + what);
         // A plus sign is taken, as a number read from a text stream may carry one.
         const std::string_view digits = token.size() > 1 && token[0] == '+' && token[1] != '-' ? token.substr(1) : token;
-        std::int32_t number = 0;
+        Int number = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (error != std::errc() || end != digits.data() + digits.size()) {
-            return Fail(std::string(what) + " '" + std::string(token) + "' is not a 32-bit integer");
+            return Fail(std::string(what) + " '" + std::string(token) + "' is not a " +
+                        std::to_string(8 * sizeof(Int)) + "-bit integer");
         }
         value = number;
         return true;

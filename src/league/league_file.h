@@ -18,7 +18,8 @@
 //     time               milliseconds
 //
 // Every line ends in CR LF when written; a line feed alone is accepted when
-// reading.  Numbers are signed decimal 32-bit integers.
+// reading.  Numbers are signed decimal 32-bit integers, but for the time,
+// which is 64-bit.
 #pragma once
 
 #include <iosfwd>
@@ -57,7 +58,7 @@ struct LeagueFileResult {
 // loaded while a player slot still refers to them.  When the file cannot be
 // opened the league is left empty and the cursor and flags keep their values.
 // Reading stops at the first bad value (a flag other than 0 or 1, a number
-// that is not a 32-bit integer, a text line longer than 299 characters, a
+// that does not fit its type, a text line longer than 299 characters, a
 // missing line end before a text line, or the end of the file before the
 // announced entries): the cursor and flags read before it are kept and the
 // later ones keep their previous values; every entry read in full before it

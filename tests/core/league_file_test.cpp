@@ -111,6 +111,18 @@ TEST_F(LeagueFileTest, ReadsBackEveryTextAndNumberWithCrLfOrLfAlone) {
     }
 }
 
+TEST_F(LeagueFileTest, TimesReadBackBeyond32Bits) {
+    League league;
+    league.entries = {Entry("/p.so", "P", {0, 0, 0, 0, 0, 0})};
+    league.entries[0].time = 3000000000000LL;
+    ASSERT_TRUE(WriteLeagueFile(Path("long-time.league"), league));
+    EXPECT_THAT(Read(Path("long-time.league")), ::testing::EndsWith("\r\n3000000000000\r\n"));
+    League read;
+    EXPECT_TRUE(ReadLeagueFile(Path("long-time.league"), read).complete);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].time, 3000000000000LL);
+}
+
 TEST_F(LeagueFileTest, ReportsEachLibraryThatCannotBeLoadedInEntryOrder) {
     const std::string content = "3\n0\n0\n0\n0\n0\n" + Path("gone.so") + "\nGone\n1\n2\n3\n4\n5\n6\n" +
                                 PlayerPath("nomakemove") + "\nNo move\n0\n0\n0\n0\n0\n0\n" +

@@ -16,6 +16,7 @@
 
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "referee/results.h"
 #include "players/player_selection.h"
 #include "cli_run.h"
 #include "recording_host.h"
@@ -276,6 +277,19 @@ TEST(LeagueStatistics, GamesAndMatchesAddToTheEntriesOfThePair) {
         EXPECT_EQ(league.entries[0].time, 100);
         EXPECT_EQ(league.entries[2].time, 250);
     }
+}
+
+// Thinking times are summed in 64 bits: 600 hours of a bot's thinking stay positive.
+TEST(LeagueStatistics, ThinkingTimesGoPast32Bits) {
+    League league;
+    league.entries.resize(2);
+    league.firstIndex = 0;
+    league.secondIndex = 1;
+    constexpr std::int64_t kHundredHours = 100LL * 3600 * 1000;
+    for (int match = 0; match < 6; ++match) league.RecordLeagueMatch(2, 1.0f, 1.0f, 32, 32, kHundredHours, 1);
+    EXPECT_EQ(league.entries[0].time, 6 * kHundredHours);
+    EXPECT_EQ(league.entries[1].time, 6);
+    EXPECT_EQ(FormatDuration(league.entries[0].time), "36000 m 0.00 s");
 }
 
 TEST(LeagueStatistics, ACursorOutsideTheListRecordsNothing) {
