@@ -25,8 +25,13 @@ std::string GameResultText(const GameScore& score, const std::string& redName, c
 std::string FormatDuration(std::int64_t milliseconds) {
     const double seconds = static_cast<double>(milliseconds) * 0.001;
     if (seconds < 60) return FormatText("%1.2f s", seconds);
-    const long long minutes = static_cast<long long>(seconds * (1.0 / 60));
-    return FormatText("%lld m %.2f s", minutes, seconds - 60.0 * static_cast<double>(minutes));
+    long long minutes = static_cast<long long>(seconds * (1.0 / 60));
+    std::string rest = FormatText("%.2f", seconds - 60.0 * static_cast<double>(minutes));
+    if (rest == "60.00") {  // 59.995 s and more round up to a whole minute
+        ++minutes;
+        rest = "0.00";
+    }
+    return FormatText("%lld m %s s", minutes, rest.c_str());
 }
 
 std::string MatchSummaryText(const std::string& redName, std::int64_t redTimeMs, float redPoints,

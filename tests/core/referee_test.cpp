@@ -69,7 +69,9 @@ TEST(GameResult, ScoresAndTexts) {
 TEST(GameResult, DurationsAndSummary) {
     const std::pair<std::int64_t, const char*> durations[] = {
         {0, "0.00 s"}, {1234, "1.23 s"}, {59999, "60.00 s"}, {60000, "1 m 0.00 s"}, {125500, "2 m 5.50 s"},
-        {3000000000LL, "50000 m 0.00 s"},
+        // The seconds of a minute stay below 60: what rounds up to 60.00 s carries.
+        {119994, "1 m 59.99 s"}, {119995, "2 m 0.00 s"}, {119999, "2 m 0.00 s"}, {3599999, "60 m 0.00 s"},
+        {3600000, "60 m 0.00 s"}, {3000000000LL, "50000 m 0.00 s"},
     };
     for (const auto& [ms, text] : durations) EXPECT_EQ(FormatDuration(ms), text) << ms;
     EXPECT_EQ(MatchSummaryText("Alpha", 1234, 1.5f, 0.5f, 125500, "Beta"),
