@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "common/bot_text.h"
 #include "files/file_io.h"
 
 namespace dolmaro {
@@ -36,8 +37,8 @@ void WriteMatchRecord(std::ostream& out, const MatchState& match, const PlayerSl
                            std::to_string(record.row));
     }
     WriteLine(out, "");
-    WriteLine(out, players[0].name);
-    WriteLine(out, players[1].name);
+    WriteLine(out, SafeBotText(players[0].name));
+    WriteLine(out, SafeBotText(players[1].name));
 }
 
 bool WriteMatchRecordFile(const std::string& path, const MatchState& match, const PlayerSlots& players) {

@@ -41,6 +41,12 @@ public:
         return true;
     }
 
+    bool ReadCount(std::int32_t& count) {
+        if (!ReadNumber(count, "number of entries")) return false;
+        if (count < 0) return Fail("the number of entries " + std::to_string(count) + " is negative");
+        return true;
+    }
+
     bool ReadFlag(bool& flag, const char* what) {
         const std::string_view token = NextToken();
         if (token.empty()) return Fail(std::string("the file ends before the ") + what + " flag");
@@ -100,7 +106,7 @@ private:
 };
 
 bool ReadHeader(LeagueFileReader& reader, League& league, std::int32_t& count) {
-    return reader.ReadNumber(count, "number of entries") && reader.ReadNumber(league.firstIndex, "first index") &&
+    return reader.ReadCount(count) && reader.ReadNumber(league.firstIndex, "first index") &&
            reader.ReadNumber(league.secondIndex, "second index") && reader.ReadFlag(league.quiet, "quiet") &&
            reader.ReadFlag(league.running, "running") && reader.ReadFlag(league.finished, "finished");
 }
@@ -124,20 +130,48 @@ std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries) {
     return unloaded;
 }
 
+
+// The first library path that a league file cannot keep, with its reason.
+std::string FirstPathProblem(const League& league) {
+    for (const LeagueEntry& entry : league.entries) {
+        if (std::string problem = LibraryPathProblem(entry.libraryPath); !problem.empty()) return problem;
+    }
+    return std::string();
+}
+
 }  // namespace
 
+std::string LibraryPathProblem(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        return "the library path holds a line break, which a league file cannot keep";
+    }
+    if (path.size() > kLeagueTextMax) {
+        return "the library path is " + std::to_string(path.size()) + " characters long; a league file keeps at most " +
+               std::to_string(kLeagueTextMax);
+    }
+    return std::string();
+}
+
 void WriteLeague(std::ostream& out, const League& league) {
+    if (!FirstPathProblem(league).empty()) {
+        out.setstate(std::ios::failbit);
+        return;
+    }
     out << league.entries.size() << kLineEnd << league.firstIndex << kLineEnd << league.secondIndex << kLineEnd
         << int{league.quiet} << kLineEnd << int{league.running} << kLineEnd << int{league.finished} << kLineEnd;
     for (const LeagueEntry& entry : league.entries) {
-        out << entry.libraryPath << kLineEnd << entry.name << kLineEnd << entry.discTotal << kLineEnd << entry.played
+        out << entry.libraryPath << kLineEnd << SafeBotText(entry.name) << kLineEnd << entry.discTotal << kLineEnd << entry.played
             << kLineEnd << entry.won << kLineEnd << entry.draw << kLineEnd << entry.lost << kLineEnd << entry.time
             << kLineEnd;
     }
 }
 
-bool WriteLeagueFile(const std::string& path, const League& league) {
-    return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); });
+bool WriteLeagueFile(const std::string& path, const League& league, std::string* error) {
+    if (const std::string problem = FirstPathProblem(league); !problem.empty()) {
+        if (error) *error = problem;
+        return false;
+    }
+    return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); }, error);
 }
 
 LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
@@ -152,7 +186,7 @@ LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
     result.opened = true;
     LeagueFileReader reader(*content);
     std::int32_t count = 0;
-    result.complete = ReadHeader(reader, league, count);
+    result.complete = result.isLeague = ReadHeader(reader, league, count);
     for (std::int32_t k = 0; result.complete && k < count; ++k) {
         LeagueEntry entry;
         result.complete = ReadEntry(reader, entry);

@@ -26,23 +26,33 @@
 #include <string>
 #include <vector>
 
+#include "common/bot_text.h"
 #include "league/league.h"
 
 namespace dolmaro {
 
 // The longest library path or name a league file can hold.
-inline constexpr std::size_t kLeagueTextMax = 299;
+inline constexpr std::size_t kLeagueTextMax = kBotTextMax;
 
+// Why a league file cannot keep this library path (too long, or a line break
+// in it), or "" when it can.  A library is to be refused for a league with
+// this reason before it plays.
+std::string LibraryPathProblem(const std::string& path);
+
+// Writes the league.  A name is written as SafeBotText makes it, so that no
+// name can change the file's structure.  When an entry's library path cannot
+// be kept (see LibraryPathProblem), nothing is written and `out` is failed.
 void WriteLeague(std::ostream& out, const League& league);
 
 // Writes the file into a temporary file beside `path` and renames it over
 // `path` only once everything was written, so a failure never destroys the
-// previous file.  Returns false when the file could not be written; the
-// league is unchanged either way.
-bool WriteLeagueFile(const std::string& path, const League& league);
+// previous file.  Returns false, with the reason in `error`, when the file
+// could not be written; the league is unchanged either way.
+bool WriteLeagueFile(const std::string& path, const League& league, std::string* error = nullptr);
 
 struct LeagueFileResult {
     bool opened = false;    // false: the file could not be read; the league is left empty
+    bool isLeague = false;  // its header (count, cursor, flags) was read in full: it is a league file
     bool complete = false;  // every value announced was read
     std::string problem;    // what stopped the reading, when not complete
     // "Library <path> could not be loaded!", one per entry whose library
@@ -57,8 +67,8 @@ struct LeagueFileResult {
 // The old entries are dropped first, whatever follows; their libraries stay
 // loaded while a player slot still refers to them.  When the file cannot be
 // opened the league is left empty and the cursor and flags keep their values.
-// Reading stops at the first bad value (a flag other than 0 or 1, a number
-// that does not fit its type, a text line longer than 299 characters, a
+// Reading stops at the first bad value (a negative number of entries, a flag
+// other than 0 or 1, a number that does not fit its type, a text line longer than 299 characters, a
 // missing line end before a text line, or the end of the file before the
 // announced entries): the cursor and flags read before it are kept and the
 // later ones keep their previous values; every entry read in full before it
