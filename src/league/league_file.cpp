@@ -131,6 +131,16 @@ std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries) {
 }
 
 
+// The pairing cursor and the flags, the part of a league's state its file holds
+// besides the entries.
+void CopyCursorAndFlags(const League& from, League& to) {
+    to.firstIndex = from.firstIndex;
+    to.secondIndex = from.secondIndex;
+    to.quiet = from.quiet;
+    to.running = from.running;
+    to.finished = from.finished;
+}
+
 // The first library path that a league file cannot keep, with its reason.
 std::string FirstPathProblem(const League& league) {
     for (const LeagueEntry& entry : league.entries) {
@@ -194,6 +204,17 @@ LeagueFileResult ReadLeagueFile(const std::string& path, League& league) {
     }
     if (!result.complete) result.problem = reader.problem();
     result.unloadedLibraries = LoadLibraries(league.entries);
+    return result;
+}
+
+LeagueFileResult LoadLeagueFile(const std::string& path, League& league) {
+    League read;
+    CopyCursorAndFlags(league, read);  // values the file does not reach keep theirs
+    LeagueFileResult result = ReadLeagueFile(path, read);
+    if (!result.isLeague) return result;
+    league.DropEntries();
+    league.entries = std::move(read.entries);
+    CopyCursorAndFlags(read, league);
     return result;
 }
 

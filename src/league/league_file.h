@@ -75,4 +75,9 @@ struct LeagueFileResult {
 // is kept, and an entry cut short is not added.
 LeagueFileResult ReadLeagueFile(const std::string& path, League& league);
 
+// Reads a league file as ReadLeagueFile does, but only a league file replaces
+// anything: when the file cannot be read or its header is not a league's
+// (result.isLeague false), the league keeps its entries, cursor and flags.
+LeagueFileResult LoadLeagueFile(const std::string& path, League& league);
+
 }  // namespace dolmaro

@@ -175,12 +175,17 @@ void PlayLeagueDialog::RemovePlayer() {
 
 // Reads a league file; every library that cannot be loaded gets a box of its
 // own, then the table is rebuilt.  The check box follows the quiet flag that
-// was read, so that it always shows the flag it sets.
+// was read, so that it always shows the flag it sets.  A file that cannot be
+// read or is not a league file changes nothing; the status bar says why.
 void PlayLeagueDialog::LoadLeague() {
     if (!league_) return;
     const QString path = ChooseFile(*controls_->leagueOpenDialog);
     if (path.isEmpty()) return;
-    const LeagueFileResult result = ReadLeagueFile(QFile::encodeName(path).toStdString(), *league_);
+    const LeagueFileResult result = LoadLeagueFile(QFile::encodeName(path).toStdString(), *league_);
+    if (!result.isLeague) {
+        emit statusMessage(QStringLiteral("League file %1 not loaded: %2").arg(path, Text(result.problem)));
+        return;
+    }
     for (const std::string& message : result.unloadedLibraries) ShowMessageBox(this, Text(message));
     if (!result.complete) emit statusMessage(QStringLiteral("League file %1: %2").arg(path, Text(result.problem)));
     FillLeagueTable(true);

@@ -221,6 +221,30 @@ TEST_F(LeagueFileTest, ALibraryPathThatCannotBeKeptIsRefused) {
     }
 }
 
+// Loading keeps the league unless the file is a league file; a league file
+// cut short still replaces it with the entries read in full.
+TEST_F(LeagueFileTest, LoadingReplacesTheLeagueOnlyByALeagueFile) {
+    const std::string entry = "/p.so\nP\n1\n2\n3\n4\n5\n6\n";
+    const std::pair<std::string, std::vector<std::string>> files[] = {
+        {Path("absent.league"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {folder_, {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("position.league", "-1\n0 0 0 0\n"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("words.league", "two\n"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("header.league", "1\n0\n1\n1\n"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("cut.league", "2\n0\n1\n1\n0\n0\n" + entry + "/q.so\n"), {"0 1 q1 r0 f0", "/p.so|P|1 2 3 4 5 6"}},
+        {Write("whole.league", "1\n0\n1\n1\n0\n0\n" + entry), {"0 1 q1 r0 f0", "/p.so|P|1 2 3 4 5 6"}},
+    };
+    for (const auto& [path, described] : files) {
+        League league;
+        league.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
+        league.firstIndex = 3;
+        league.secondIndex = 4;
+        league.running = true;
+        LoadLeagueFile(path, league);
+        EXPECT_EQ(Describe(league), described) << path;
+    }
+}
+
 TEST_F(LeagueFileTest, TellsALeagueFileFromAnyOtherFile) {
     const std::pair<std::string, bool> files[] = {
         {"-1\n0 0 0 0 0 0 0 0\n", false},  // a position file

@@ -218,6 +218,35 @@ private slots:
         QCOMPARE(league.entries.size(), std::size_t{2});  // a cancelled file dialog does nothing
     }
 
+    // A file that cannot be read or is not a league file changes nothing, and
+    // the status bar says why.
+    void keepsTheLeagueWhenTheFileIsNoLeague() {
+        QTemporaryDir folder;
+        const QString position = folder.filePath(QStringLiteral("opening.position"));
+        QFile file(position);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("-1\n0 0 0 0\n");
+        file.close();
+        league.entries = {Entry("Alpha", 2, 0, 1534)};
+        league.running = true;
+        Show();
+        const QStringList before = Row(0);
+        QSignalSpy status(dialog, &PlayLeagueDialog::statusMessage);
+        const QString cases[] = {folder.filePath(QStringLiteral("absent.league")), folder.path(), position};
+        for (const QString& path : cases) {
+            chooserAnswers = {path};
+            Click("loadLeague");
+            QCOMPARE(league.entries.size(), std::size_t{1});
+            QVERIFY(league.running);
+            QCOMPARE(Table()->topLevelItemCount(), 1);
+            QCOMPARE(Row(0), before);
+            QVERIFY(!status.isEmpty());
+            const QString message = status.takeLast().at(0).toString();
+            QVERIFY2(message.startsWith(QStringLiteral("League file %1 not loaded: ").arg(path)), qPrintable(message));
+        }
+        QVERIFY(boxes.isEmpty());
+    }
+
     void playNextMatchStartsOverOnlyWhenNotRunning() {
         for (bool running : {false, true}) {
             league.firstIndex = 2;
