@@ -126,7 +126,7 @@ private:
     // enter the turn while a message box inside it runs its own loop.
     void PlayTurnWithTimerHeld();
     // Reads a position file into the board and side to move, then repaints.
-    void ReadPositionAndRepaint(const QString& path);
+    bool ReadPositionAndRepaint(const QString& path);
     // Why a library was refused or a file not written: into the status bar
     // and onto standard error.
     void ReportProblem(const QString& reason);

@@ -166,6 +166,36 @@ private slots:
         QVERIFY(messages.texts.isEmpty());
     }
 
+    // A position file that cannot be read in full changes nothing, says why
+    // in the status bar, and a reload of it plays no turn.
+    void aBrokenPositionFileKeepsTheBoard() {
+        MessageRecorder messages;
+        FileAnswers files;
+        Program program;
+        MatchState& match = program.match();
+        QTemporaryDir dir;
+        files.answers = {WritePosition(dir, "after-d3.position", kAfterD3)};
+        program.Key(Qt::Key_O, Qt::ControlModifier);
+        const Board loaded = match.board;
+        Seat(program.referee(), 1, "greedy");
+
+        const QString broken[] = {WritePosition(dir, "short.position", kAfterD3.left(40)),
+                                  WritePosition(dir, "words.position", QStringLiteral("not a position at all")),
+                                  dir.filePath(QStringLiteral("missing.position"))};
+        for (const QString& path : broken) {
+            files.answers = {path};
+            program.Key(Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(match.board, loaded);
+            QCOMPARE(match.sideToMove, GREEN);
+            const QString status = program.frame()->statusBar()->currentMessage();
+            QVERIFY2(status.startsWith(path + QStringLiteral(": position not loaded: ")), qPrintable(status));
+            program.Key(Qt::Key_R);
+            QCOMPARE(match.board, loaded);
+            QVERIFY(match.moveHistory.empty());
+        }
+        QVERIFY(messages.texts.isEmpty());
+    }
+
     // A double click is one click: its second press records nothing for the
     // side that is to move once the first press has been played.
     void doubleClickIsOneMove() {
