@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dolmaro/player.h"
+#include "test_support.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(SamplePlayers, ExportTheirFunctionsAndNames) {
         {"alphabeta", "AlphaBeta", true, true},  {"minimal", "Minimal", true, false},
         {"illegal", "Illegal", true, false},     {"noname", nullptr, true, false},
         {"nomakemove", "NoMakeMove", false, false}, {"recorder", "Recorder", true, true},
-        {"sleeper", "Sleeper", true, false},
+        {"sleeper", "Sleeper", true, false},     {"minimal_cpp", "Minimal C++", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -100,10 +101,10 @@ TEST(SamplePlayers, ExportTheirFunctionsAndNames) {
 }
 
 TEST(SamplePlayers, AnswerTheOpening) {
-    setenv("DOLMARO_SLEEPER_MS", "0", 1);
+    const dolmaro::testing::EnvGuard noSleep("DOLMARO_SLEEPER_MS", "0");
     // All but Random and AlphaBeta play the lowest legal index, D3; Illegal
     // answers the occupied D4.
-    for (const char* file : {"greedy", "minimal", "noname", "recorder", "sleeper"}) {
+    for (const char* file : {"greedy", "minimal", "minimal_cpp", "noname", "recorder", "sleeper"}) {
         SCOPED_TRACE(file);
         MoveCoord m = RedOpeningMove(SamplePlayer(file));
         EXPECT_EQ(m.row, 2);
@@ -116,7 +117,6 @@ TEST(SamplePlayers, AnswerTheOpening) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(IsRedOpeningMove(RedOpeningMove(SamplePlayer(file), 4)));
     }
-    unsetenv("DOLMARO_SLEEPER_MS");
 }
 
 TEST(SamplePlayers, AlphaBetaReportsScoreDepthAndNodes) {
