@@ -141,27 +141,28 @@ TEST(SamplePlayers, RandomRepeatsItsMovesForTheSameSeed) {
         }
         return squares;
     };
-    unsetenv("DOLMARO_RANDOM_SEED");
-    const std::vector<int> first = tenMoves();
-    EXPECT_EQ(tenMoves(), first);
-    setenv("DOLMARO_RANDOM_SEED", "12345", 1);
+    std::vector<int> first;
+    {
+        const dolmaro::testing::EnvGuard unseeded("DOLMARO_RANDOM_SEED", std::nullopt);
+        first = tenMoves();
+        EXPECT_EQ(tenMoves(), first);
+    }
+    const dolmaro::testing::EnvGuard seed("DOLMARO_RANDOM_SEED", "12345");
     const std::vector<int> seeded = tenMoves();
     EXPECT_EQ(tenMoves(), seeded);
     EXPECT_NE(seeded, first);
-    unsetenv("DOLMARO_RANDOM_SEED");
 }
 
 TEST(SamplePlayers, RecorderLogsEveryCallInOrder) {
-    const std::string log = ::testing::TempDir() + "recorder_calls_" + std::to_string(getpid()) + ".log";
-    std::remove(log.c_str());
-    setenv("DOLMARO_RECORDER_LOG", log.c_str(), 1);
+    const dolmaro::testing::TempFolder folder("dolmaro-recorder");
+    const std::string log = folder / "recorder_calls.log";
     {
+        const dolmaro::testing::EnvGuard logged("DOLMARO_RECORDER_LOG", log);
         SamplePlayer player("recorder");
         player.playerInfo()();
         RedOpeningMove(player, 3);
         EXPECT_STREQ(player.evaluationText()(), "played D3");
     }
-    unsetenv("DOLMARO_RECORDER_LOG");
     std::ifstream in(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
