@@ -102,8 +102,9 @@ bool WriteReplacing(const std::string& target, const std::string& bytes, const s
     std::string temporary = (folder / (TemporaryFilePrefix(path.filename().string()) + "XXXXXX")).string();
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
-        // A read-only folder: an existing file can still be written in place.
-        if (existing) return WriteInPlace(target, bytes, true, error);
+        // A folder this user may not write to: an existing file can still be
+        // written in place.  Other failures (a full disk) leave it alone.
+        if (existing && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes, true, error);
         return Fail(error, SystemReason());
     }
     if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
