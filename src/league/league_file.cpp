@@ -141,14 +141,6 @@ void CopyCursorAndFlags(const League& from, League& to) {
     to.finished = from.finished;
 }
 
-// The first library path that a league file cannot keep, with its reason.
-std::string FirstPathProblem(const League& league) {
-    for (const LeagueEntry& entry : league.entries) {
-        if (std::string problem = LibraryPathProblem(entry.libraryPath); !problem.empty()) return problem;
-    }
-    return std::string();
-}
-
 }  // namespace
 
 std::string LibraryPathProblem(const std::string& path) {
@@ -162,8 +154,17 @@ std::string LibraryPathProblem(const std::string& path) {
     return std::string();
 }
 
+std::string LeaguePathProblem(const League& league) {
+    for (const LeagueEntry& entry : league.entries) {
+        if (const std::string problem = LibraryPathProblem(entry.libraryPath); !problem.empty()) {
+            return "player '" + SafeBotText(entry.name) + "': " + problem;
+        }
+    }
+    return std::string();
+}
+
 void WriteLeague(std::ostream& out, const League& league) {
-    if (!FirstPathProblem(league).empty()) {
+    if (!LeaguePathProblem(league).empty()) {
         out.setstate(std::ios::failbit);
         return;
     }
@@ -177,7 +178,7 @@ void WriteLeague(std::ostream& out, const League& league) {
 }
 
 bool WriteLeagueFile(const std::string& path, const League& league, std::string* error) {
-    if (const std::string problem = FirstPathProblem(league); !problem.empty()) {
+    if (const std::string problem = LeaguePathProblem(league); !problem.empty()) {
         if (error) *error = problem;
         return false;
     }

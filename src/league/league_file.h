@@ -38,6 +38,9 @@ inline constexpr std::size_t kLeagueTextMax = kBotTextMax;
 // in it), or "" when it can.  A library is to be refused for a league with
 // this reason before it plays.
 std::string LibraryPathProblem(const std::string& path);
+// The same for the first entry of the league whose path cannot be kept,
+// naming the entry ("player 'Alpha': the library path ..."), or "".
+std::string LeaguePathProblem(const League& league);
 
 // Writes the league.  A name is written as SafeBotText makes it, so that no
 // name can change the file's structure.  When an entry's library path cannot

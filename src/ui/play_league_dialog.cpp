@@ -196,12 +196,18 @@ void PlayLeagueDialog::SaveLeague() {
     if (!league_) return;
     const QString path = ChooseFile(*controls_->leagueSaveDialog);
     if (path.isEmpty()) return;
-    if (!WriteLeagueFile(QFile::encodeName(path).toStdString(), *league_)) {
-        emit statusMessage(QStringLiteral("League file %1 could not be written").arg(path));
+    std::string reason;
+    if (!WriteLeagueFile(QFile::encodeName(path).toStdString(), *league_, &reason)) {
+        emit statusMessage(QStringLiteral("League file %1 could not be written: %2").arg(path, Text(reason)));
     }
 }
 
+// A league whose file could not keep a player's library path is not played.
 void PlayLeagueDialog::PlayNextMatch() {
+    if (const std::string problem = league_ ? LeaguePathProblem(*league_) : std::string(); !problem.empty()) {
+        emit statusMessage(QStringLiteral("League not played: ") + Text(problem));
+        return;
+    }
     if (league_ && !league_->running) league_->StartOver();
     accept();
 }

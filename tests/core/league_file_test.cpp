@@ -211,7 +211,8 @@ TEST_F(LeagueFileTest, ALibraryPathThatCannotBeKeptIsRefused) {
         const std::string file = Write("paths.league", "old");
         std::string reason;
         EXPECT_EQ(WriteLeagueFile(file, league, &reason), *problem == '\0') << path;
-        EXPECT_EQ(reason, LibraryPathProblem(path)) << path;
+        EXPECT_EQ(reason, *problem == '\0' ? "" : "player 'P': " + LibraryPathProblem(path)) << path;
+        EXPECT_EQ(LeaguePathProblem(league), reason) << path;
         if (*problem != '\0') {
             EXPECT_EQ(Read(file), "old") << "the old file stays";
         }

@@ -264,6 +264,28 @@ private slots:
         }
     }
 
+    // A player whose library path a league file could not keep: the league
+    // is neither played nor saved, and the status bar says why.
+    void refusesALibraryPathTheFileCannotKeep() {
+        QTemporaryDir folder;
+        league.entries = {Entry("Alpha", 0, 0, 0), Entry("Beta", 0, 0, 0)};
+        league.entries[1].libraryPath = "/nowhere/" + std::string(300, 'b') + ".so";
+        Show();
+        QSignalSpy status(dialog, &PlayLeagueDialog::statusMessage);
+        Click("playNextMatch");
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!league.running);
+        QCOMPARE(status.size(), 1);
+        QVERIFY(status.takeFirst().at(0).toString().startsWith(QStringLiteral("League not played: player 'Beta': ")));
+
+        const QString saved = folder.filePath(QStringLiteral("saved.league"));
+        chooserAnswers = {saved};
+        Click("saveLeague");
+        QVERIFY(!QFile::exists(saved));
+        QCOMPARE(status.size(), 1);
+        QVERIFY(status.takeFirst().at(0).toString().contains(QStringLiteral("a league file keeps at most 299")));
+    }
+
     void escapeAndTheCloseBoxCancel() {
         Show();
         QTest::keyClick(dialog, Qt::Key_Escape);
