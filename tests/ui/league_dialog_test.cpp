@@ -18,6 +18,7 @@
 #include "ui/file_chooser.h"
 #include "ui/message_box.h"
 #include "ui/play_league_dialog.h"
+#include "ui_test_support.h"
 
 namespace dolmaro::ui {
 namespace {
@@ -222,11 +223,7 @@ private slots:
     // the status bar says why.
     void keepsTheLeagueWhenTheFileIsNoLeague() {
         QTemporaryDir folder;
-        const QString position = folder.filePath(QStringLiteral("opening.position"));
-        QFile file(position);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("-1\n0 0 0 0\n");
-        file.close();
+        const QString position = testing::WriteFile(folder, QStringLiteral("opening.position"), "-1\n0 0 0 0\n");
         league.entries = {Entry("Alpha", 2, 0, 1534)};
         league.running = true;
         Show();

@@ -25,10 +25,7 @@ void Seat(Referee& referee, int slot, const char* player) {
 }
 
 QString WritePosition(const QTemporaryDir& dir, const QString& name, const QString& text) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(text.toLatin1());
-    return path;
+    return WriteFile(dir, name, text.toLatin1());
 }
 
 // GREEN to move, the opening of round 0 with D3 red.
