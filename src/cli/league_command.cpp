@@ -103,13 +103,9 @@ std::optional<LeagueOptions> ParseLeagueOptions(const Args& args) {
 bool AddEntries(League& league, const std::vector<std::string>& paths, const PlayerOptions& players) {
     for (const std::string& path : paths) {
         std::string error;
-        PlayerRef player = LoadPlayer(path, players, &error);
-        if (!player) return Fail(error), false;
-        LeagueEntry entry;
-        entry.name = player->Name();
-        entry.libraryPath = AbsolutePath(path);
-        entry.player = std::move(player);
-        league.entries.push_back(std::move(entry));
+        std::optional<LeagueEntry> entry = MakeLeagueEntry(AbsolutePath(path), players, &error);
+        if (!entry) return Fail(error), false;
+        league.entries.push_back(std::move(*entry));
     }
     return true;
 }

@@ -1,4 +1,7 @@
 // dolmaro-cli: the headless program.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -30,10 +33,9 @@ constexpr const char* kUsage =
     "  --memory-limit MIB  address space of each player's host (2048)\n"
     "  --player-logs DIR   where the players' standard output and error are kept\n";
 
-}  // namespace
+using namespace dolmaro::cli;
 
-int main(int argc, char** argv) {
-    using namespace dolmaro::cli;
+int RunCommand(int argc, char** argv) {
     if (argc < 2) return Fail("no command given (dolmaro-cli --help lists them)");
     const std::string command = argv[1];
     const Args args(argv + 2, argv + argc);
@@ -49,4 +51,28 @@ int main(int argc, char** argv) {
         return 0;
     }
     return Fail("unknown command '" + command + "' (dolmaro-cli --help lists the commands)");
+}
+
+// Results that never reached standard output (a full disk, a closed output)
+// are a failure.  Closing an output that was closed already is not one when
+// nothing was written to it.
+// Gives the error number of the failure, or 0.
+int OutputError() {
+    errno = 0;
+    std::cout.flush();
+    int error = 0;
+    if (!std::cout.good() || std::fflush(stdout) != 0 || std::ferror(stdout)) error = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(stdout) != 0 && error == 0 && errno != EBADF) error = errno;
+    return error;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int exitCode = RunCommand(argc, argv);
+    if (const int error = OutputError()) {
+        return Fail(std::string("standard output could not be written: ") + std::strerror(error));
+    }
+    return exitCode;
 }

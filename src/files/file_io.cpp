@@ -6,25 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 namespace dolmaro {
-
-namespace {
-
-void SetError(std::string* error, const char* reason) {
-    if (error) *error = reason;
-}
-
-// The permissions a new file gets from the process's umask.
-mode_t NewFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-}  // namespace
 
 bool WriteAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
@@ -37,19 +23,128 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+bool Fail(std::string* error, const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+}
+
+// The reason for the failure in errno, worded for a message.
+std::string SystemReason() {
+    switch (errno) {
+        case EACCES:
+        case EPERM: return "may not be written";
+        case ENXIO: return "is a pipe that nobody reads";
+        case ENOENT: return "its folder does not exist";
+        default: return std::strerror(errno);
+    }
+}
+
+
+// The permissions a new file gets from the process's umask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The file a link (or a chain of them) names; the path itself otherwise.
+std::string FollowLinks(const std::string& path) {
+    std::error_code failed;
+    if (!std::filesystem::is_symlink(path, failed)) return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, failed);
+    return failed ? path : resolved.string();
+}
+
+// Flushes a folder's entries to disk, so that a rename in it lasts.
+void SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes what saves of `name` that were stopped midway left in `folder`.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& name) {
+    const std::string prefix = TemporaryFilePrefix(name);
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+        const std::string other = entry.path().filename().string();
+        if (other.size() == prefix.size() + 6 && other.compare(0, prefix.size(), prefix) == 0) {
+            std::filesystem::remove(entry.path(), failed);
+        }
+    }
+}
+
+// Writes into the existing file or device at `path`, which is never created,
+// truncated first or replaced.  A regular file is cut to the new length and
+// flushed to disk.  A pipe without a reader fails at once instead of waiting.
+bool WriteInPlace(const std::string& path, const std::string& bytes, bool regular, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail(error, SystemReason());
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    bool written = WriteAll(fd, bytes);
+    if (written && regular) written = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const std::string reason = written ? std::string() : SystemReason();
+    const bool closed = ::close(fd) == 0;
+    if (!written) return Fail(error, reason);
+    return closed || Fail(error, SystemReason());
+}
+
+// Writes a temporary file beside `target` and renames it over the target.
+// `existing` describes the target, or is null when there is none.
+bool WriteReplacing(const std::string& target, const std::string& bytes, const struct stat* existing,
+                    std::string* error) {
+    const std::filesystem::path path(target);
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    RemoveStaleTemporaries(folder, path.filename().string());
+    std::string temporary = (folder / (TemporaryFilePrefix(path.filename().string()) + "XXXXXX")).string();
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        // A folder this user may not write to: an existing file can still be
+        // written in place.  Other failures (a full disk) leave it alone.
+        if (existing && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes, true, error);
+        return Fail(error, SystemReason());
+    }
+    if (existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+        // Only root may give a file away; the file then becomes this user's.
+    }
+    bool ok = ::fchmod(fd, existing ? (existing->st_mode & 07777) : NewFileMode()) == 0 && WriteAll(fd, bytes) &&
+              ::fsync(fd) == 0;
+    std::string reason = ok ? std::string() : SystemReason();
+    if (::close(fd) != 0 && ok) ok = false, reason = SystemReason();
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false, reason = SystemReason();
+    if (!ok) {
+        std::remove(temporary.c_str());
+        return Fail(error, reason);
+    }
+    SyncFolder(folder.string());
+    return true;
+}
+
+}  // namespace
+
+std::string TemporaryFilePrefix(const std::string& fileName) {
+    // Kept short enough that the temporary's name stays within a folder entry's limit.
+    std::string prefix(1, '.');
+    prefix.append(fileName, 0, 200);
+    return prefix + ".dolmaro-";
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error, std::size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return SetError(error, "cannot open file"), std::nullopt;
+    if (fd < 0) return Fail(error, "cannot open file"), std::nullopt;
     struct stat info{};
     std::optional<std::string> content;
     if (::fstat(fd, &info) != 0) {
-        SetError(error, "cannot read file");
+        Fail(error, "cannot read file");
     } else if (S_ISDIR(info.st_mode)) {
-        SetError(error, "is a folder, not a file");
+        Fail(error, "is a folder, not a file");
     } else if (!S_ISREG(info.st_mode)) {
-        SetError(error, "is not a regular file");
+        Fail(error, "is not a regular file");
     } else if (static_cast<std::size_t>(info.st_size) > maxBytes) {
-        SetError(error, "is too large");
+        Fail(error, "is too large");
     } else {
         std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
         std::size_t done = 0;
@@ -60,34 +155,26 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
             done += static_cast<std::size_t>(n);
         }
         if (done == bytes.size()) content = std::move(bytes);
-        else SetError(error, "cannot read file");
+        else Fail(error, "cannot read file");
     }
     ::close(fd);
     return content;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    std::error_code ignored;
-    std::filesystem::path target(path);
-    if (std::filesystem::is_symlink(target, ignored)) {
-        const auto resolved = std::filesystem::weakly_canonical(target, ignored);
-        if (!ignored) target = resolved;
-    }
+bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                         std::string* error) {
     std::ostringstream content;
     write(content);
-    if (!content) return false;
-
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temporary = (folder / ".dolmaro-XXXXXX").string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    struct stat existing{};
-    const mode_t mode = ::stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
-    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, content.str()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
+    if (!content) return Fail(error, "the content could not be made");
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) return Fail(error, SystemReason());
+        return WriteReplacing(FollowLinks(path), content.str(), nullptr, error);
+    }
+    if (S_ISDIR(info.st_mode)) return Fail(error, "is a folder, not a file");
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Fail(error, SystemReason());
+    if (!S_ISREG(info.st_mode)) return WriteInPlace(path, content.str(), false, error);
+    return WriteReplacing(FollowLinks(path), content.str(), &info, error);
 }
 
 }  // namespace dolmaro

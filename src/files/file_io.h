@@ -22,11 +22,26 @@ inline constexpr std::size_t kMaxFileBytes = 256u << 20;
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr,
                                          std::size_t maxBytes = kMaxFileBytes);
 
-// Calls `write` for the content and puts it in place of `path`: written to a
-// temporary file beside the target (the file a link points to), flushed to
-// disk and renamed over it.  The file keeps its permissions; a new file gets
-// the usual ones.  On any failure `path` is untouched and false is returned.
-bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+// Calls `write` for the content and puts it in place of `path` (the file a
+// link points to).  A regular file, or a missing one, is replaced whole: the
+// content goes to a temporary file beside it, is flushed to disk and renamed
+// over it, and the folder is flushed too.  The file keeps its permissions; a
+// new file gets the usual ones.  Where no temporary file can be made beside
+// an existing file (a read-only folder), the file is written in place.
+//
+// Anything else (a pipe, a device, a link to one) is written in place and
+// never replaced by a regular file; a pipe that nobody reads is an error.
+// A file or device that this process may not write is not written.
+//
+// Returns false, with a short reason in `error`, when the content could not
+// be written; a regular file is then left as it was.
+bool WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                         std::string* error = nullptr);
+
+// The prefix of the temporary files that a save of `path` makes beside it;
+// any left over by a save that was stopped is removed by the next save of
+// the same file.
+std::string TemporaryFilePrefix(const std::string& fileName);
 
 // Writes all of `bytes` to the open file `fd`, going on after short writes
 // and interruptions; false on an error.

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "common/bot_text.h"
 #include "files/file_io.h"
 #include "files/position_file.h"
 #include "rules/legal_moves.h"
@@ -110,9 +111,9 @@ void WriteMatchRecord(std::ostream& out, const MatchState& match, const PlayerSl
                            std::to_string(record.row));
     }
     WriteLine(out, "");
-    WriteLine(out, players[0].name);
-    WriteLine(out, players[1].name);
-    if (match.forfeit) WriteLine(out, kForfeitPrefix + match.forfeit->Describe());
+    WriteLine(out, SafeBotText(players[0].name));
+    WriteLine(out, SafeBotText(players[1].name));
+    if (match.forfeit) WriteLine(out, kForfeitPrefix + SafeBotText(match.forfeit->Describe()));
 }
 
 bool WriteMatchRecordFile(const std::string& path, const MatchState& match, const PlayerSlots& players) {

@@ -61,6 +61,26 @@ int ReadPosition(std::istream& in, Board& board, Colour& sideToMove) {
     return 65;
 }
 
+bool LoadPositionFile(const std::string& path, Board& board, Colour& sideToMove, std::string* error) {
+    std::string reason;
+    const std::optional<std::string> content = ReadWholeFile(path, &reason);
+    int read = 0;
+    Board newBoard = board;
+    Colour newSide = sideToMove;
+    if (content) {
+        std::istringstream in(*content);
+        read = ReadPosition(in, newBoard, newSide);
+        reason = "only " + std::to_string(read) + " of its 65 numbers could be read";
+    }
+    if (read != 65) {
+        if (error) *error = reason;
+        return false;
+    }
+    board = newBoard;
+    sideToMove = newSide;
+    return true;
+}
+
 int ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove) {
     const std::optional<std::string> content = ReadWholeFile(path);
     if (!content) return -1;

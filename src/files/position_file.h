@@ -20,4 +20,9 @@ int ReadPosition(std::istream& in, Board& board, Colour& sideToMove);
 // and gives -1.
 int ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove);
 
+// Reads a position file and takes the position only when all 65 values were
+// read (the side to move as ReadPosition takes it).  Otherwise the board and
+// the side to move are left as they were, and `error` says why.
+bool LoadPositionFile(const std::string& path, Board& board, Colour& sideToMove, std::string* error = nullptr);
+
 }  // namespace dolmaro

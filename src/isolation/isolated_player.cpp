@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <utility>
 
+#include "common/bot_text.h"
 #include "isolation/host_process.h"
 
 namespace dolmaro {
@@ -46,11 +47,9 @@ std::int64_t MsSince(steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
 }
 
-// A bot's text up to its first zero byte, control characters as spaces.
-std::string Printable(std::string_view text) {
-    std::string line(text.substr(0, text.find('\0')));
-    std::replace_if(line.begin(), line.end(), [](char c) { return (c >= 0 && c < ' ') || c == 0x7f; }, ' ');
-    return line;
+// A bot's text up to its first zero byte, made safe (see SafeBotText).
+std::string Printable(std::string_view text, std::size_t maxBytes = kEvalTextMax) {
+    return SafeBotText(text.substr(0, text.find('\0')), maxBytes);
 }
 
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
@@ -251,7 +250,7 @@ void IsolatedPlayer::Handle(const hp::Packet& packet) {
     hp::Failure failure{};
     if (awaitingReady_ && hp::Unpack(packet, ready, &text)) {
         awaitingReady_ = false;
-        if (name_.empty()) name_ = Printable(text);
+        if (name_.empty()) name_ = Printable(text, kBotTextMax);
         hasEvaluationText_ = ready.hasEvaluationText != 0;
         missingLayers_ = ready.missingLayers & hp::kAllLayers;
         if (options_.sandbox.enabled) ReportMissingLayers(missingLayers_);

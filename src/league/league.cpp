@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "common/text_format.h"
 
@@ -9,10 +10,12 @@ namespace dolmaro {
 
 namespace {
 
-// Statistics read from a file may hold any 32-bit value; adding to them wraps
-// around instead of overflowing.
-void Add(std::int32_t& total, std::int32_t amount) {
-    total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(amount));
+// Statistics read from a file may hold any value of their type; adding to
+// them wraps around instead of overflowing.
+template <typename Int>
+void Add(Int& total, Int amount) {
+    using Unsigned = std::make_unsigned_t<Int>;
+    total = static_cast<Int>(static_cast<Unsigned>(total) + static_cast<Unsigned>(amount));
 }
 
 std::int32_t ClampToInt32(std::int64_t value) {
@@ -76,12 +79,12 @@ void League::RecordLeagueGame(Colour winner) {
 
 void League::RecordLeagueMatch(std::int32_t roundsPerMatch, float redPoints, float greenPoints,
                                std::int32_t redDiscTotal, std::int32_t greenDiscTotal,
-                               std::int32_t redTimeMs, std::int32_t greenTimeMs) {
+                               std::int64_t redTimeMs, std::int64_t greenTimeMs) {
     matchInPlay = false;
     LeagueEntry* red = EntryAt(firstIndex);
     LeagueEntry* green = EntryAt(secondIndex);
     if (red == nullptr || green == nullptr) return;
-    auto record = [roundsPerMatch](LeagueEntry* entry, float points, std::int32_t discs, std::int32_t ms) {
+    auto record = [roundsPerMatch](LeagueEntry* entry, float points, std::int32_t discs, std::int64_t ms) {
         Add(entry->played, roundsPerMatch);
         // A side that lost every game adds nothing, whatever its discs.
         if (points != 0.0f) Add(entry->discTotal, discs);

@@ -22,7 +22,7 @@ struct LeagueEntry {
     std::int32_t won = 0;
     std::int32_t draw = 0;
     std::int32_t lost = 0;
-    std::int32_t time = 0;       // thinking time in milliseconds
+    std::int64_t time = 0;       // thinking time in milliseconds
     std::int32_t discTotal = 0;  // shown as "Points"
 
     // An entry that can be called: its library loaded with every required export.
@@ -81,7 +81,7 @@ public:
     void RecordLeagueGame(Colour winner);
     void RecordLeagueMatch(std::int32_t roundsPerMatch, float redPoints, float greenPoints,
                            std::int32_t redDiscTotal, std::int32_t greenDiscTotal,
-                           std::int32_t redTimeMs, std::int32_t greenTimeMs);
+                           std::int64_t redTimeMs, std::int64_t greenTimeMs);
 
     // Drops every entry, each entry's library in entry order, and clears
     // running.  A library is unloaded when the last holder lets go, so the

@@ -25,19 +25,27 @@ class LeagueFileReader {
 public:
     explicit LeagueFileReader(const std::string& content) : text_(content) {}
 
-    // A whitespace-separated signed decimal 32-bit integer; blanks and line
-    // ends before it are skipped.
-    bool ReadNumber(std::int32_t& value, const char* what) {
+    // A whitespace-separated signed decimal integer of the type of `value`;
+    // blanks and line ends before it are skipped.
+    template <typename Int>
+    bool ReadNumber(Int& value, const char* what) {
         const std::string_view token = NextToken();
         if (token.empty()) return Fail(std::string("the file ends before the ") + what);
         // A plus sign is taken, as a number read from a text stream may carry one.
         const std::string_view digits = token.size() > 1 && token[0] == '+' && token[1] != '-' ? token.substr(1) : token;
-        std::int32_t number = 0;
+        Int number = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (error != std::errc() || end != digits.data() + digits.size()) {
-            return Fail(std::string(what) + " '" + std::string(token) + "' is not a 32-bit integer");
+            return Fail(std::string(what) + " '" + std::string(token) + "' is not a " +
+                        std::to_string(8 * sizeof(Int)) + "-bit integer");
         }
         value = number;
+        return true;
+    }
+
+    bool ReadCount(std::int32_t& count) {
+        if (!ReadNumber(count, "number of entries")) return false;
+        if (count < 0) return Fail("the number of entries " + std::to_string(count) + " is negative");
         return true;
     }
 
@@ -100,7 +108,7 @@ private:
 };
 
 bool ReadHeader(LeagueFileReader& reader, League& league, std::int32_t& count) {
-    return reader.ReadNumber(count, "number of entries") && reader.ReadNumber(league.firstIndex, "first index") &&
+    return reader.ReadCount(count) && reader.ReadNumber(league.firstIndex, "first index") &&
            reader.ReadNumber(league.secondIndex, "second index") && reader.ReadFlag(league.quiet, "quiet") &&
            reader.ReadFlag(league.running, "running") && reader.ReadFlag(league.finished, "finished");
 }
@@ -127,20 +135,59 @@ std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries, const 
     return unloaded;
 }
 
+
+// The pairing cursor and the flags, the part of a league's state its file holds
+// besides the entries.
+void CopyCursorAndFlags(const League& from, League& to) {
+    to.firstIndex = from.firstIndex;
+    to.secondIndex = from.secondIndex;
+    to.quiet = from.quiet;
+    to.running = from.running;
+    to.finished = from.finished;
+}
+
 }  // namespace
 
+std::string LibraryPathProblem(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        return "the library path holds a line break, which a league file cannot keep";
+    }
+    if (path.size() > kLeagueTextMax) {
+        return "the library path is " + std::to_string(path.size()) + " characters long; a league file keeps at most " +
+               std::to_string(kLeagueTextMax);
+    }
+    return std::string();
+}
+
+std::string LeaguePathProblem(const League& league) {
+    for (const LeagueEntry& entry : league.entries) {
+        if (const std::string problem = LibraryPathProblem(entry.libraryPath); !problem.empty()) {
+            return "player '" + SafeBotText(entry.name) + "': " + problem;
+        }
+    }
+    return std::string();
+}
+
 void WriteLeague(std::ostream& out, const League& league) {
+    if (!LeaguePathProblem(league).empty()) {
+        out.setstate(std::ios::failbit);
+        return;
+    }
     out << league.entries.size() << kLineEnd << league.firstIndex << kLineEnd << league.secondIndex << kLineEnd
         << int{league.quiet} << kLineEnd << int{league.running} << kLineEnd << int{league.finished} << kLineEnd;
     for (const LeagueEntry& entry : league.entries) {
-        out << entry.libraryPath << kLineEnd << entry.name << kLineEnd << entry.discTotal << kLineEnd << entry.played
+        out << entry.libraryPath << kLineEnd << SafeBotText(entry.name) << kLineEnd << entry.discTotal << kLineEnd << entry.played
             << kLineEnd << entry.won << kLineEnd << entry.draw << kLineEnd << entry.lost << kLineEnd << entry.time
             << kLineEnd;
     }
 }
 
-bool WriteLeagueFile(const std::string& path, const League& league) {
-    return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); });
+bool WriteLeagueFile(const std::string& path, const League& league, std::string* error) {
+    if (const std::string problem = LeaguePathProblem(league); !problem.empty()) {
+        if (error) *error = problem;
+        return false;
+    }
+    return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); }, error);
 }
 
 LeagueFileResult ReadLeagueFile(const std::string& path, League& league, const PlayerOptions& options) {
@@ -155,7 +202,7 @@ LeagueFileResult ReadLeagueFile(const std::string& path, League& league, const P
     result.opened = true;
     LeagueFileReader reader(*content);
     std::int32_t count = 0;
-    result.complete = ReadHeader(reader, league, count);
+    result.complete = result.isLeague = ReadHeader(reader, league, count);
     for (std::int32_t k = 0; result.complete && k < count; ++k) {
         LeagueEntry entry;
         result.complete = ReadEntry(reader, entry);
@@ -164,6 +211,30 @@ LeagueFileResult ReadLeagueFile(const std::string& path, League& league, const P
     if (!result.complete) result.problem = reader.problem();
     result.unloadedLibraries = LoadLibraries(league.entries, options);
     return result;
+}
+
+LeagueFileResult LoadLeagueFile(const std::string& path, League& league, const PlayerOptions& options) {
+    League read;
+    CopyCursorAndFlags(league, read);  // values the file does not reach keep theirs
+    LeagueFileResult result = ReadLeagueFile(path, read, options);
+    if (!result.isLeague) return result;
+    league.DropEntries();
+    league.entries = std::move(read.entries);
+    CopyCursorAndFlags(read, league);
+    return result;
+}
+
+std::optional<LeagueEntry> MakeLeagueEntry(const std::string& path, const PlayerOptions& options, std::string* error) {
+    if (std::string problem = LibraryPathProblem(path); !problem.empty()) {
+        if (error) *error = std::move(problem);
+        return std::nullopt;
+    }
+    LeagueEntry entry;
+    entry.player = LoadPlayer(path, options, error);
+    if (!entry.player) return std::nullopt;
+    entry.name = entry.player->Name();
+    entry.libraryPath = path;
+    return entry;
 }
 
 }  // namespace dolmaro

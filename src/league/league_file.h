@@ -18,31 +18,51 @@
 //     time               milliseconds
 //
 // Every line ends in CR LF when written; a line feed alone is accepted when
-// reading.  Numbers are signed decimal 32-bit integers.
+// reading.  Numbers are signed decimal 32-bit integers, but for the time,
+// which is 64-bit.
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/bot_text.h"
 #include "league/league.h"
 #include "players/player_loader.h"
 
 namespace dolmaro {
 
 // The longest library path or name a league file can hold.
-inline constexpr std::size_t kLeagueTextMax = 299;
+inline constexpr std::size_t kLeagueTextMax = kBotTextMax;
 
+// Why a league file cannot keep this library path (too long, or a line break
+// in it), or "" when it can.  A library is to be refused for a league with
+// this reason before it plays.
+std::string LibraryPathProblem(const std::string& path);
+
+// A new league entry for the player library at `path` (kept as given), or
+// nothing with the reason in `error`: a path the league file cannot keep, or
+// a library that is not a player.
+std::optional<LeagueEntry> MakeLeagueEntry(const std::string& path, const PlayerOptions& options, std::string* error);
+// The same for the first entry of the league whose path cannot be kept,
+// naming the entry ("player 'Alpha': the library path ..."), or "".
+std::string LeaguePathProblem(const League& league);
+
+// Writes the league.  A name is written as SafeBotText makes it, so that no
+// name can change the file's structure.  When an entry's library path cannot
+// be kept (see LibraryPathProblem), nothing is written and `out` is failed.
 void WriteLeague(std::ostream& out, const League& league);
 
 // Writes the file into a temporary file beside `path` and renames it over
 // `path` only once everything was written, so a failure never destroys the
-// previous file.  Returns false when the file could not be written; the
-// league is unchanged either way.
-bool WriteLeagueFile(const std::string& path, const League& league);
+// previous file.  Returns false, with the reason in `error`, when the file
+// could not be written; the league is unchanged either way.
+bool WriteLeagueFile(const std::string& path, const League& league, std::string* error = nullptr);
 
 struct LeagueFileResult {
     bool opened = false;    // false: the file could not be read; the league is left empty
+    bool isLeague = false;  // its header (count, cursor, flags) was read in full: it is a league file
     bool complete = false;  // every value announced was read
     std::string problem;    // what stopped the reading, when not complete
     // "Library <path> could not be loaded!", one per entry whose library
@@ -57,13 +77,18 @@ struct LeagueFileResult {
 // The old entries are dropped first, whatever follows; their libraries stay
 // loaded while a player slot still refers to them.  When the file cannot be
 // opened the league is left empty and the cursor and flags keep their values.
-// Reading stops at the first bad value (a flag other than 0 or 1, a number
-// that is not a 32-bit integer, a text line longer than 299 characters, a
+// Reading stops at the first bad value (a negative number of entries, a flag
+// other than 0 or 1, a number that does not fit its type, a text line longer than 299 characters, a
 // missing line end before a text line, or the end of the file before the
 // announced entries): the cursor and flags read before it are kept and the
 // later ones keep their previous values; every entry read in full before it
 // is kept, and an entry cut short is not added.
 // The bots are loaded as `options` say (in their hosts, or in this process).
 LeagueFileResult ReadLeagueFile(const std::string& path, League& league, const PlayerOptions& options);
+
+// Reads a league file as ReadLeagueFile does, but only a league file replaces
+// anything: when the file cannot be read or its header is not a league's
+// (result.isLeague false), the league keeps its entries, cursor and flags.
+LeagueFileResult LoadLeagueFile(const std::string& path, League& league, const PlayerOptions& options);
 
 }  // namespace dolmaro

@@ -1,5 +1,7 @@
 #include "players/player_library.h"
 
+#include "common/bot_text.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -120,8 +122,7 @@ std::string PlayerLibrary::WhyNotPlayer() const {
 }
 
 std::string PlayerLibrary::PlayerName() const {
-    const char* name = entryPoints_.getPlayerInfo ? entryPoints_.getPlayerInfo() : nullptr;
-    return name ? name : "";
+    return SafeBotText(entryPoints_.getPlayerInfo ? entryPoints_.getPlayerInfo() : nullptr);
 }
 
 LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/bot_text.h"
 #include "isolation/isolated_player.h"
 #include "players/player_library.h"
 
@@ -65,7 +66,7 @@ public:
         answer_.evalText.reset();
         if (const auto getText = library_->entryPoints().getEvaluationText) {
             try {
-                if (const char* text = getText()) answer_.evalText = text;
+                if (const char* text = getText()) answer_.evalText = SafeBotText(text, kEvalTextMax);
             } catch (...) {
                 pendingFault_ = ExceptionFault("GetEvaluationText", answer_.thinkMs);
                 return;

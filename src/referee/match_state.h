@@ -51,7 +51,7 @@ struct MatchState : Game {
     float greenPoints = 0.0f;
     std::int32_t redDiscTotal = 0;
     std::int32_t greenDiscTotal = 0;
-    std::int32_t timeMs[2] = {0, 0};  // thinking time of RED and GREEN, by ColourSlot
+    std::int64_t timeMs[2] = {0, 0};  // thinking time of RED and GREEN, by ColourSlot
     EvalTextLog evalTexts;
     bool noEvalText = true;
     bool fourRoundMatches = false;

@@ -22,15 +22,20 @@ std::string GameResultText(const GameScore& score, const std::string& redName, c
     return text;
 }
 
-std::string FormatDuration(std::int32_t milliseconds) {
-    const double seconds = milliseconds * 0.001;
+std::string FormatDuration(std::int64_t milliseconds) {
+    const double seconds = static_cast<double>(milliseconds) * 0.001;
     if (seconds < 60) return FormatText("%1.2f s", seconds);
-    const int minutes = static_cast<int>(seconds * (1.0 / 60));
-    return FormatText("%d m %.2f s", minutes, seconds - 60.0 * minutes);
+    long long minutes = static_cast<long long>(seconds * (1.0 / 60));
+    std::string rest = FormatText("%.2f", seconds - 60.0 * static_cast<double>(minutes));
+    if (rest == "60.00") {  // 59.995 s and more round up to a whole minute
+        ++minutes;
+        rest = "0.00";
+    }
+    return FormatText("%lld m %s s", minutes, rest.c_str());
 }
 
-std::string MatchSummaryText(const std::string& redName, std::int32_t redTimeMs, float redPoints,
-                             float greenPoints, std::int32_t greenTimeMs, const std::string& greenName) {
+std::string MatchSummaryText(const std::string& redName, std::int64_t redTimeMs, float redPoints,
+                             float greenPoints, std::int64_t greenTimeMs, const std::string& greenName) {
     return FormatText("Match: %s (%s) %.1f - %1.1f (%s) %s.", redName.c_str(), FormatDuration(redTimeMs).c_str(),
                       static_cast<double>(redPoints), static_cast<double>(greenPoints),
                       FormatDuration(greenTimeMs).c_str(), greenName.c_str());

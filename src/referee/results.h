@@ -22,11 +22,11 @@ GameScore ScoreGame(const Board& board);
 std::string GameResultText(const GameScore& score, const std::string& redName, const std::string& greenName);
 
 // "1.23 s" below a minute, else "2 m 5.50 s".
-std::string FormatDuration(std::int32_t milliseconds);
+std::string FormatDuration(std::int64_t milliseconds);
 
 // "Match: Alpha (1.23 s) 1.5 - 0.5 (2 m 5.50 s) Beta."
-std::string MatchSummaryText(const std::string& redName, std::int32_t redTimeMs, float redPoints,
-                             float greenPoints, std::int32_t greenTimeMs, const std::string& greenName);
+std::string MatchSummaryText(const std::string& redName, std::int64_t redTimeMs, float redPoints,
+                             float greenPoints, std::int64_t greenTimeMs, const std::string& greenName);
 
 // The message box of a forfeit: "Wrong move, artificial player lost the
 // game!" for an illegal square, else what happened, e.g. "Artificial player

@@ -124,14 +124,18 @@ void CbrelkoView::OnOpenPosition() {
 // Before any position file was chosen this does nothing at all.
 void CbrelkoView::OnReloadPosition() {
     if (positionPath_.isEmpty()) return;
-    ReadPositionAndRepaint(positionPath_);
-    if (referee_.SideToMoveIsArtificial()) PlayTurnWithTimerHeld();
+    if (ReadPositionAndRepaint(positionPath_) && referee_.SideToMoveIsArtificial()) PlayTurnWithTimerHeld();
 }
 
-// A file that cannot be opened reads nothing; the view is redrawn all the same.
-void CbrelkoView::ReadPositionAndRepaint(const QString& path) {
-    ReadPositionFile(LocalPath(path), referee_.match.board, referee_.match.sideToMove);
+// A file that cannot be read in full changes nothing; the status bar says why.
+bool CbrelkoView::ReadPositionAndRepaint(const QString& path) {
+    std::string reason;
+    if (!LoadPositionFile(LocalPath(path), referee_.match.board, referee_.match.sideToMove, &reason)) {
+        ReportProblem(QStringLiteral("%1: position not loaded: %2").arg(path, QString::fromLocal8Bit(reason)));
+        return false;
+    }
     RepaintAll();
+    return true;
 }
 
 // The record is written to a temporary file and renamed over the chosen one,

@@ -134,8 +134,9 @@ private:
     // Runs a turn outside the tick with the timer held, so that no tick can
     // enter the turn while a message box inside it runs its own loop.
     void PlayTurnWithTimerHeld();
-    // Reads a position file into the board and side to move, then repaints.
-    void ReadPositionAndRepaint(const QString& path);
+    // Reads a position file into the board and side to move, then repaints;
+    // false, with the board unchanged and the reason shown, when not read in full.
+    bool ReadPositionAndRepaint(const QString& path);
     // Why a library was refused or a file not written: into the status bar
     // and onto standard error.
     void ReportProblem(const QString& reason);

@@ -1,6 +1,9 @@
 #include "ui/file_chooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace dolmaro::ui {
 
@@ -9,6 +12,18 @@ std::function<QString(QFileDialog&)>& Handler() {
     static std::function<QString(QFileDialog&)> handler;
     return handler;
 }
+// After the dialog closed: the folder of the chosen file, typed or picked, is
+// where it opens next time; the completion pop-up of a typed path goes and is
+// not shown again by a folder that finishes loading later (it would stay on
+// screen and take the next click or key).
+void TidyUpAfterChoice(QFileDialog& dialog, const QString& chosen) {
+    if (!chosen.isEmpty()) dialog.setDirectory(QFileInfo(chosen).absolutePath());
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        completer->setCompletionPrefix(QString());
+        if (completer->popup()) completer->popup()->hide();
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& filter, const QString& suffix,
@@ -28,8 +43,10 @@ QString ChooseFile(QFileDialog& dialog) {
         if (!path.isEmpty()) dialog.selectFile(path);
         return path;
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().constFirst();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    const QString path = chosen ? dialog.selectedFiles().constFirst() : QString();
+    TidyUpAfterChoice(dialog, path);
+    return path;
 }
 
 void SetFileChooserHandler(std::function<QString(QFileDialog&)> handler) { Handler() = std::move(handler); }

@@ -154,17 +154,13 @@ void PlayLeagueDialog::AddPlayer() {
     const QString path = ChooseFile(*controls_->libraryDialog);
     if (path.isEmpty()) return;
     std::string error;
-    PlayerRef player = LoadPlayer(QFile::encodeName(path).toStdString(), playerOptions_, &error);
-    if (!player) {
+    std::optional<LeagueEntry> entry = MakeLeagueEntry(QFile::encodeName(path).toStdString(), playerOptions_, &error);
+    if (!entry) {
         std::cerr << "Player not added: " << error << '\n';
         emit statusMessage(QStringLiteral("Player not added: ") + Text(error));
         return;
     }
-    LeagueEntry entry;
-    entry.name = player->Name();
-    entry.libraryPath = QFile::encodeName(path).toStdString();
-    entry.player = std::move(player);
-    league_->entries.push_back(std::move(entry));
+    league_->entries.push_back(std::move(*entry));
     controls_->table->addTopLevelItem(new QTreeWidgetItem(QStringList{Text(league_->entries.back().name)}));
     FillLeagueTable(false);
 }
@@ -175,12 +171,17 @@ void PlayLeagueDialog::RemovePlayer() {
 
 // Reads a league file; every library that cannot be loaded gets a box of its
 // own, then the table is rebuilt.  The check box follows the quiet flag that
-// was read, so that it always shows the flag it sets.
+// was read, so that it always shows the flag it sets.  A file that cannot be
+// read or is not a league file changes nothing; the status bar says why.
 void PlayLeagueDialog::LoadLeague() {
     if (!league_) return;
     const QString path = ChooseFile(*controls_->leagueOpenDialog);
     if (path.isEmpty()) return;
-    const LeagueFileResult result = ReadLeagueFile(QFile::encodeName(path).toStdString(), *league_, playerOptions_);
+    const LeagueFileResult result = LoadLeagueFile(QFile::encodeName(path).toStdString(), *league_, playerOptions_);
+    if (!result.isLeague) {
+        emit statusMessage(QStringLiteral("League file %1 not loaded: %2").arg(path, Text(result.problem)));
+        return;
+    }
     for (const std::string& message : result.unloadedLibraries) ShowMessageBox(this, Text(message));
     if (!result.complete) emit statusMessage(QStringLiteral("League file %1: %2").arg(path, Text(result.problem)));
     FillLeagueTable(true);
@@ -191,12 +192,18 @@ void PlayLeagueDialog::SaveLeague() {
     if (!league_) return;
     const QString path = ChooseFile(*controls_->leagueSaveDialog);
     if (path.isEmpty()) return;
-    if (!WriteLeagueFile(QFile::encodeName(path).toStdString(), *league_)) {
-        emit statusMessage(QStringLiteral("League file %1 could not be written").arg(path));
+    std::string reason;
+    if (!WriteLeagueFile(QFile::encodeName(path).toStdString(), *league_, &reason)) {
+        emit statusMessage(QStringLiteral("League file %1 could not be written: %2").arg(path, Text(reason)));
     }
 }
 
+// A league whose file could not keep a player's library path is not played.
 void PlayLeagueDialog::PlayNextMatch() {
+    if (const std::string problem = league_ ? LeaguePathProblem(*league_) : std::string(); !problem.empty()) {
+        emit statusMessage(QStringLiteral("League not played: ") + Text(problem));
+        return;
+    }
     if (league_ && !league_->running) league_->StartOver();
     accept();
 }

@@ -31,11 +31,13 @@ inline std::string Slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs dolmaro-cli with `arguments` (already quoted as needed).
-inline CliRun RunCli(const std::string& arguments) {
+// Runs dolmaro-cli with `arguments` (already quoted as needed).  Standard
+// output is captured, or goes where `stdoutRedirection` (">/dev/full") says.
+inline CliRun RunCli(const std::string& arguments, const std::string& stdoutRedirection = "") {
     const std::string out = TempPath("stdout");
     const std::string err = TempPath("stderr");
-    const std::string command = std::string("'") + DOLMARO_CLI + "' " + arguments + " >'" + out + "' 2>'" + err + "'";
+    const std::string toOut = stdoutRedirection.empty() ? " >'" + out + "'" : " " + stdoutRedirection;
+    const std::string command = std::string("'") + DOLMARO_CLI + "' " + arguments + toOut + " 2>'" + err + "'";
     const int status = std::system(command.c_str());
     CliRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     std::remove(out.c_str());

@@ -1,15 +1,18 @@
 // Reading and writing files: never a throw or a runaway read, never a
 // half-written or re-permissioned file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
 #include "files/file_io.h"
 #include "files/position_file.h"
+#include "test_support.h"
 
 namespace dolmaro {
 namespace {
@@ -18,13 +21,20 @@ namespace fs = std::filesystem;
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::path(::testing::TempDir()) / ("dolmaro_file_io_" + std::to_string(getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    fs::path folder_;
+    testing::TempFolder temp_{"dolmaro-file-io"};
+    const fs::path& folder_ = temp_.path();
 };
+
+bool WriteText(const std::string& path, const std::string& text, std::string* error = nullptr) {
+    return WriteFileAtomically(path, [&](std::ostream& out) { out << text; }, error);
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST_F(FileIo, ReadsOnlyRegularFilesOfASaneSize) {
     const fs::path file = folder_ / "small.txt";
@@ -77,9 +87,89 @@ TEST_F(FileIo, WritesReplaceTheFileWholeKeepingItsPermissionsAndLinks) {
                  std::runtime_error);
     EXPECT_EQ(ReadWholeFile(file.string()), "new");
     EXPECT_FALSE(WriteFileAtomically((folder_ / "no-such-folder" / "x").string(), [](std::ostream& out) { out << 1; }));
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++entries;
-    EXPECT_EQ(entries, 2) << "the file and the link, no temporary file";
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{"league.league", "link.league"}))
+        << "no temporary file";
+}
+
+// A pipe, a device or a link to one is written in place: it is never
+// replaced by a regular file, and its failures are reported.
+TEST_F(FileIo, WritesIntoPipesAndDevicesWithoutReplacingThem) {
+    const std::string fifo = (folder_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string devNullLink = (folder_ / "null-link").string();
+    fs::create_symlink("/dev/null", devNullLink);
+    struct Case {
+        std::string path;
+        bool written;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/null", true, ""},
+        {devNullLink, true, ""},
+        {"/dev/full", false, "No space left on device"},
+        {fifo, false, "is a pipe that nobody reads"},
+    };
+    for (const Case& c : cases) {
+        struct stat before{};
+        ASSERT_EQ(::stat(c.path.c_str(), &before), 0);
+        std::string reason;
+        EXPECT_EQ(WriteText(c.path, "content", &reason), c.written) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        struct stat after{};
+        ASSERT_EQ(::stat(c.path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.path << " is the same file";
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.path;
+    }
+    EXPECT_TRUE(fs::is_symlink(devNullLink));
+
+    // A pipe that is read gets the content.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(WriteText(fifo, "through the pipe"));
+    char buffer[64] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 16);
+    EXPECT_STREQ(buffer, "through the pipe");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// As an ordinary user: a read-only file is not written, and a writable file
+// in a read-only folder is written in place.
+TEST_F(FileIo, WritesOnlyWhatMayBeWritten) {
+    const std::string readOnly = temp_.Write("read-only.league", "old");
+    const fs::path shut = folder_ / "shut";
+    fs::create_directory(shut);
+    const std::string inShut = temp_.Write("shut/league.league", "old");
+    ::chmod(readOnly.c_str(), 0444);
+    ::chmod(inShut.c_str(), 0644);
+    for (const fs::path& p : {folder_, shut, fs::path(readOnly), fs::path(inShut)}) {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(p.c_str(), testing::kNobody, testing::kNobody), 0) << p;
+        }
+    }
+    ::chmod(shut.c_str(), 0555);
+
+    EXPECT_EQ(testing::RunAsOrdinaryUser([&] {
+                  std::string reason;
+                  return !WriteText(readOnly, "new", &reason) && reason == "may not be written" ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(testing::ReadText(readOnly), "old");
+    EXPECT_EQ(testing::RunAsOrdinaryUser([&] { return WriteText(inShut, "new") ? 0 : 1; }), 0);
+    EXPECT_EQ(testing::ReadText(inShut), "new");
+    EXPECT_EQ(FolderEntries(shut), std::vector<std::string>{"league.league"});
+}
+
+// A save that was stopped (the program killed midway) leaves its temporary
+// file; the next save of the same file removes it, and only it.
+TEST_F(FileIo, TheNextSaveRemovesTemporariesOfAStoppedOne) {
+    const std::string stale = TemporaryFilePrefix("a.league") + "Xy12Zq";
+    const std::string others = TemporaryFilePrefix("b.league") + "Xy12Zq";
+    temp_.Write(stale, "half");
+    temp_.Write(others, "half");
+    EXPECT_TRUE(WriteText(temp_ / "a.league", "whole"));
+    EXPECT_EQ(FolderEntries(folder_), (std::vector<std::string>{others, "a.league"}));
+    EXPECT_EQ(stale.rfind(".a.league.", 0), 0u) << "recognisably named after its file";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "league/league_file.h"
 #include "recording_host.h"
+#include "test_support.h"
 
 namespace dolmaro {
 namespace {
@@ -20,23 +21,12 @@ using ::testing::ElementsAre;
 
 class LeagueFileTest : public ::testing::Test {
 protected:
-    LeagueFileTest() {
-        std::string pattern = ::testing::TempDir() + "dolmaro-league-file-XXXXXX";
-        folder_ = mkdtemp(pattern.data());
-    }
-    ~LeagueFileTest() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+    std::string Path(const std::string& name) const { return temp_ / name; }
+    std::string Write(const std::string& name, const std::string& content) const { return temp_.Write(name, content); }
+    static std::string Read(const std::string& path) { return testing::ReadText(path); }
 
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string Write(const std::string& name, const std::string& content) const {
-        std::ofstream(Path(name), std::ios::binary) << content;
-        return Path(name);
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::string folder_;
+    testing::TempFolder temp_{"dolmaro-league-file"};
+    std::string folder_ = temp_.path().string();
 };
 
 LeagueEntry Entry(std::string path, std::string name, std::vector<std::int32_t> stats) {
@@ -112,6 +102,18 @@ TEST_F(LeagueFileTest, ReadsBackEveryTextAndNumberWithCrLfOrLfAlone) {
     }
 }
 
+TEST_F(LeagueFileTest, TimesReadBackBeyond32Bits) {
+    League league;
+    league.entries = {Entry("/p.so", "P", {0, 0, 0, 0, 0, 0})};
+    league.entries[0].time = 3000000000000LL;
+    ASSERT_TRUE(WriteLeagueFile(Path("long-time.league"), league));
+    EXPECT_THAT(Read(Path("long-time.league")), ::testing::EndsWith("\r\n3000000000000\r\n"));
+    League read;
+    EXPECT_TRUE(ReadLeagueFile(Path("long-time.league"), read, InProcessPlayers()).complete);
+    ASSERT_EQ(read.entries.size(), 1u);
+    EXPECT_EQ(read.entries[0].time, 3000000000000LL);
+}
+
 TEST_F(LeagueFileTest, ReportsEachLibraryThatCannotBeLoadedInEntryOrder) {
     const std::string content = "3\n0\n0\n0\n0\n0\n" + Path("gone.so") + "\nGone\n1\n2\n3\n4\n5\n6\n" +
                                 PlayerPath("nomakemove") + "\nNo move\n0\n0\n0\n0\n0\n0\n" +
@@ -141,6 +143,7 @@ TEST_F(LeagueFileTest, StopsAtTheFirstBadValue) {
     // The league read into starts as "-1 -1 q1 r1 f1".
     const Case cases[] = {
         {"", "-1 -1 q1 r1 f1", 0, "line 1"},
+        {"-1\n0 0 0\n", "-1 -1 q1 r1 f1", 0, "line 1: the number of entries -1 is negative"},
         {"two\n", "-1 -1 q1 r1 f1", 0, "line 1: number of entries 'two'"},
         {"1\n4\n99999999999\n", "4 -1 q1 r1 f1", 0, "line 3"},
         {"1\n4\n5\n0\n2\n0\n", "4 5 q0 r1 f1", 0, "line 5: running must be 0 or 1, not '2'"},
@@ -169,14 +172,93 @@ TEST_F(LeagueFileTest, StopsAtTheFirstBadValue) {
     }
 }
 
-TEST_F(LeagueFileTest, ANameTooLongToReadIsWrittenAllTheSame) {
-    League league;
-    league.entries = {Entry("/p.so", std::string(300, 'n'), {0, 0, 0, 0, 0, 0})};
-    ASSERT_TRUE(WriteLeagueFile(Path("long.league"), league));
-    EXPECT_THAT(Read(Path("long.league")), ::testing::HasSubstr("\r\n" + std::string(300, 'n') + "\r\n"));
-    League read;
-    EXPECT_FALSE(ReadLeagueFile(Path("long.league"), read, InProcessPlayers()).complete);
-    EXPECT_TRUE(read.entries.empty());
+// A bot's name is its own text: whatever it holds, a saved league reads back
+// as the same table, the name made safe.
+TEST_F(LeagueFileTest, ANameNeverChangesTheFileStructure) {
+    const std::string forger = "Forger\r\n64000\r\n2\r\n2\r\n0\r\n0\r\n1";
+    std::string twoByte;  // 300 bytes of two-byte characters, cut between two of them
+    for (int i = 0; i < 150; ++i) twoByte += "\xc3\xa9";
+    const std::pair<std::string, std::string> names[] = {
+        {std::string(300, 'n'), std::string(299, 'n')},
+        {"Line\nbreak", "Line break"},
+        {forger, "Forger  64000  2  2  0  0  1"},
+        {twoByte, twoByte.substr(0, 298)},
+    };
+    for (const auto& [name, kept] : names) {
+        League league;
+        league.entries = {Entry("/p.so", "Honest", {10, 2, 1, 0, 1, 7}), Entry("/q.so", name, {0, 2, 0, 0, 2, 9})};
+        ASSERT_TRUE(WriteLeagueFile(Path("names.league"), league));
+        League read;
+        const LeagueFileResult result = ReadLeagueFile(Path("names.league"), read, InProcessPlayers());
+        EXPECT_TRUE(result.complete) << result.problem;
+        league.entries[1].name = kept;
+        EXPECT_EQ(Describe(read), Describe(league));
+    }
+}
+
+TEST_F(LeagueFileTest, ALibraryPathThatCannotBeKeptIsRefused) {
+    const std::pair<std::string, const char*> paths[] = {
+        {"/p.so", ""},
+        {std::string(299, 'p'), ""},
+        {std::string(300, 'p'), "is 300 characters long; a league file keeps at most 299"},
+        {"/bad\npath.so", "line break"},
+        {"/bad\rpath.so", "line break"},
+    };
+    for (const auto& [path, problem] : paths) {
+        EXPECT_THAT(LibraryPathProblem(path), ::testing::HasSubstr(problem)) << path;
+        EXPECT_EQ(LibraryPathProblem(path).empty(), *problem == '\0') << path;
+        League league;
+        league.entries = {Entry("/ok.so", "Ok", {0, 0, 0, 0, 0, 0}), Entry(path, "P", {0, 0, 0, 0, 0, 0})};
+        const std::string file = Write("paths.league", "old");
+        std::string reason;
+        EXPECT_EQ(WriteLeagueFile(file, league, &reason), *problem == '\0') << path;
+        EXPECT_EQ(reason, *problem == '\0' ? "" : "player 'P': " + LibraryPathProblem(path)) << path;
+        EXPECT_EQ(LeaguePathProblem(league), reason) << path;
+        if (*problem != '\0') {
+            EXPECT_EQ(Read(file), "old") << "the old file stays";
+        }
+        std::ostringstream stream;
+        WriteLeague(stream, league);
+        EXPECT_EQ(stream.fail(), *problem != '\0') << path;
+    }
+}
+
+// Loading keeps the league unless the file is a league file; a league file
+// cut short still replaces it with the entries read in full.
+TEST_F(LeagueFileTest, LoadingReplacesTheLeagueOnlyByALeagueFile) {
+    const std::string entry = "/p.so\nP\n1\n2\n3\n4\n5\n6\n";
+    const std::pair<std::string, std::vector<std::string>> files[] = {
+        {Path("absent.league"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {folder_, {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("position.league", "-1\n0 0 0 0\n"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("words.league", "two\n"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("header.league", "1\n0\n1\n1\n"), {"3 4 q0 r1 f0", "old|old|0 0 0 0 0 0"}},
+        {Write("cut.league", "2\n0\n1\n1\n0\n0\n" + entry + "/q.so\n"), {"0 1 q1 r0 f0", "/p.so|P|1 2 3 4 5 6"}},
+        {Write("whole.league", "1\n0\n1\n1\n0\n0\n" + entry), {"0 1 q1 r0 f0", "/p.so|P|1 2 3 4 5 6"}},
+    };
+    for (const auto& [path, described] : files) {
+        League league;
+        league.entries.push_back(Entry("old", "old", {0, 0, 0, 0, 0, 0}));
+        league.firstIndex = 3;
+        league.secondIndex = 4;
+        league.running = true;
+        LoadLeagueFile(path, league, InProcessPlayers());
+        EXPECT_EQ(Describe(league), described) << path;
+    }
+}
+
+TEST_F(LeagueFileTest, TellsALeagueFileFromAnyOtherFile) {
+    const std::pair<std::string, bool> files[] = {
+        {"-1\n0 0 0 0 0 0 0 0\n", false},  // a position file
+        {"", false},
+        {"1\n0\n0\n0\n1\n", false},
+        {"0\n0\n0\n0\n1\n0\n", true},
+        {"1\n0\n0\n0\n1\n0\n/p.so\n", true},  // a league file cut short
+    };
+    for (const auto& [content, isLeague] : files) {
+        League league;
+        EXPECT_EQ(ReadLeagueFile(Write("any.league", content), league, InProcessPlayers()).isLeague, isLeague) << content;
+    }
 }
 
 TEST_F(LeagueFileTest, AFileThatCannotBeReadLeavesAnEmptyLeagueWithItsFlags) {

@@ -16,9 +16,11 @@
 
 #include "league/league_file.h"
 #include "league/league_table.h"
+#include "referee/results.h"
 #include "players/player_selection.h"
 #include "cli_run.h"
 #include "recording_host.h"
+#include "test_support.h"
 
 namespace dolmaro {
 namespace {
@@ -279,6 +281,19 @@ TEST(LeagueStatistics, GamesAndMatchesAddToTheEntriesOfThePair) {
     }
 }
 
+// Thinking times are summed in 64 bits: 600 hours of a bot's thinking stay positive.
+TEST(LeagueStatistics, ThinkingTimesGoPast32Bits) {
+    League league;
+    league.entries.resize(2);
+    league.firstIndex = 0;
+    league.secondIndex = 1;
+    constexpr std::int64_t kHundredHours = 100LL * 3600 * 1000;
+    for (int match = 0; match < 6; ++match) league.RecordLeagueMatch(2, 1.0f, 1.0f, 32, 32, kHundredHours, 1);
+    EXPECT_EQ(league.entries[0].time, 6 * kHundredHours);
+    EXPECT_EQ(league.entries[1].time, 6);
+    EXPECT_EQ(FormatDuration(league.entries[0].time), "36000 m 0.00 s");
+}
+
 TEST(LeagueStatistics, ACursorOutsideTheListRecordsNothing) {
     League league;
     league.entries.resize(2);
@@ -303,18 +318,7 @@ TEST(LeagueStatistics, AnIllegalMoveForfeitsAnOrdinaryLostGame) {
               2);
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = ::testing::TempDir() + "dolmaro-league-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TemporaryFolder = testing::TempFolder;
 
 // The calls a recorder player logged, when DOLMARO_RECORDER_LOG names the log.
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -327,7 +331,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 TEST(LeagueStatistics, EntriesThatCannotBeCalledForfeitEveryGameAndAreNeverCalled) {
     TemporaryFolder folder;
     const std::string log = folder / "recorder.log";
-    setenv("DOLMARO_RECORDER_LOG", log.c_str(), 1);
+    const testing::EnvGuard logged("DOLMARO_RECORDER_LOG", log);
     {
         std::ofstream file(folder / "forfeits.league", std::ios::binary);
         file << "3\n0\n0\n1\n0\n0\n"
@@ -340,7 +344,6 @@ TEST(LeagueStatistics, EntriesThatCannotBeCalledForfeitEveryGameAndAreNeverCalle
     ASSERT_TRUE(read.complete) << read.problem;
     EXPECT_THAT(read.unloadedLibraries, ElementsAre("Library " + folder / "missing.so" + " could not be loaded!"));
     run.Play();
-    unsetenv("DOLMARO_RECORDER_LOG");
 
     EXPECT_EQ(run.matches.size(), 3u);
     EXPECT_THAT(run.host.showings.back().table,
@@ -547,6 +550,7 @@ TEST(LeagueCli, BadInputExitsWithTwoAndOneLine) {
     TemporaryFolder folder;
     {
         std::ofstream(folder / "bad.league") << "2\n0\n0\n0\nyes\n0\n";
+        std::ofstream(folder / "opening.position") << "-1\n0 0 0\n";
     }
     const std::string greedy = PlayerPath("greedy");
     const std::pair<std::string, std::string> cases[] = {
@@ -558,6 +562,7 @@ TEST(LeagueCli, BadInputExitsWithTwoAndOneLine) {
         {greedy + " " + greedy + " --frobnicate", "--frobnicate"},
         {"--load " + folder / "bad.league", "line 5"},
         {"--load " + folder / "absent.league", "absent.league"},
+        {"--load " + folder / "opening.position", "number of entries -1 is negative"},
         {"--load " + folder / "bad.league " + greedy, "not both"},
         {greedy + " " + greedy + " --save ''", "--save"},
         {greedy + " " + greedy + " --save " + folder / "no-such-folder/x.league", "x.league"},

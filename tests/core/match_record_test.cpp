@@ -1,14 +1,19 @@
 // The match record file: its exact bytes, and reading it back as a position.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "files/match_record.h"
 #include "files/position_file.h"
 #include "board_text.h"
 #include "recording_host.h"
+#include "test_support.h"
 
 namespace dolmaro {
 namespace {
@@ -57,16 +62,40 @@ TEST(MatchRecord, MovesFollowTheStartPositionAndReadBackAsAPosition) {
     EXPECT_EQ(side, GREEN);
 }
 
+// Limits the size of files this process writes, until the object goes.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
 TEST(MatchRecord, FailedWriteLeavesTheOldFile) {
     RecordingHost host;
     Referee referee(host);
-    const std::string path = ::testing::TempDir() + "record_" + std::to_string(getpid()) + ".position";
-    { std::ofstream(path) << "old"; }
+    const testing::TempFolder folder("dolmaro-record");
+    const std::string path = folder.Write("record.position", "old");
+    {
+        const FileSizeLimit limit(100);  // the record is longer: its write fails midway
+        EXPECT_FALSE(WriteMatchRecordFile(path, referee.match, referee.players));
+    }
+    EXPECT_EQ(testing::ReadText(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1) << "no temporary file left";
+
     EXPECT_TRUE(WriteMatchRecordFile(path, referee.match, referee.players));
-    std::ifstream in(path);
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, "-1\r");
+    EXPECT_EQ(testing::ReadText(path).substr(0, 4), "-1\r\n");
     EXPECT_FALSE(WriteMatchRecordFile("/nonexistent-folder/record.position", referee.match, referee.players));
 }
 

@@ -10,6 +10,7 @@
 
 #include "board_text.h"
 #include "files/position_file.h"
+#include "test_support.h"
 
 namespace dolmaro {
 namespace {
@@ -147,6 +148,41 @@ TEST(PositionFile, ReadByPath) {
     board = Marked();
     EXPECT_EQ(ReadPositionFile(path, board, side), -1);
     EXPECT_EQ(board, Marked());
+}
+
+// Loading takes a position only when all of it was read; otherwise the old
+// one stays whole and the reason is given.
+TEST(PositionFile, LoadTakesOnlyAWholePosition) {
+    const testing::TempFolder folder("dolmaro-position");
+    struct Case {
+        std::string path;
+        bool loaded;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {folder.Write("opening.position", kOpeningLines), true, ""},
+        {folder.Write("short.position", "1 0 0 0\n"), false, "only 4 of its 65 numbers could be read"},
+        {folder.Write("empty.position", ""), false, "only 0 of its 65 numbers could be read"},
+        {folder.Write("bad.position", "1 0 0 x 0"), false, "only 3 of its 65 numbers could be read"},
+        {folder / "missing.position", false, "cannot open file"},
+        {folder.path().string(), false, "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        Board board = Marked();
+        Colour side = GREEN;
+        std::string reason;
+        EXPECT_EQ(LoadPositionFile(c.path, board, side, &reason), c.loaded) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        EXPECT_EQ(board, c.loaded ? OpeningBoard() : Marked()) << c.path;
+        EXPECT_EQ(side, c.loaded ? RED : GREEN) << c.path;
+    }
+    // A side to move other than RED or GREEN is not taken, the cells are.
+    Board board = Marked();
+    Colour side = GREEN;
+    const std::string sideTwo = std::string(1, '2').append(kOpeningLines, 2);
+    EXPECT_TRUE(LoadPositionFile(folder.Write("side.position", sideTwo), board, side));
+    EXPECT_EQ(board, OpeningBoard());
+    EXPECT_EQ(side, GREEN);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "recording_host.h"
 #include "referee/results.h"
 #include "rules/legal_moves.h"
+#include "test_support.h"
 
 namespace dolmaro {
 namespace {
@@ -67,8 +68,11 @@ TEST(GameResult, ScoresAndTexts) {
 }
 
 TEST(GameResult, DurationsAndSummary) {
-    const std::pair<std::int32_t, const char*> durations[] = {
+    const std::pair<std::int64_t, const char*> durations[] = {
         {0, "0.00 s"}, {1234, "1.23 s"}, {59999, "60.00 s"}, {60000, "1 m 0.00 s"}, {125500, "2 m 5.50 s"},
+        // The seconds of a minute stay below 60: what rounds up to 60.00 s carries.
+        {119994, "1 m 59.99 s"}, {119995, "2 m 0.00 s"}, {119999, "2 m 0.00 s"}, {3599999, "60 m 0.00 s"},
+        {3600000, "60 m 0.00 s"}, {3000000000LL, "50000 m 0.00 s"},
     };
     for (const auto& [ms, text] : durations) EXPECT_EQ(FormatDuration(ms), text) << ms;
     EXPECT_EQ(MatchSummaryText("Alpha", 1234, 1.5f, 0.5f, 125500, "Beta"),
@@ -96,16 +100,9 @@ TEST(MatchStart, DefaultsAndReset) {
     EXPECT_EQ(referee.match.roundsPerMatch, 4) << "takes effect at the next reset only";
 }
 
+// The recorder player's log in a folder of its own, for one test.
 class RecorderLog {
 public:
-    RecorderLog() : path_(::testing::TempDir() + "recorder_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) + ".log") {
-        std::remove(path_.c_str());
-        setenv("DOLMARO_RECORDER_LOG", path_.c_str(), 1);
-    }
-    ~RecorderLog() {
-        unsetenv("DOLMARO_RECORDER_LOG");
-        std::remove(path_.c_str());
-    }
     // The logged calls other than GetPlayerInfo and GetEvaluationText.
     std::vector<std::string> Calls() const {
         std::vector<std::string> calls;
@@ -117,8 +114,9 @@ public:
     }
 
 private:
-    static inline int counter_ = 0;
-    std::string path_;
+    testing::TempFolder folder_{"dolmaro-recorder"};
+    std::string path_ = folder_ / "recorder.log";
+    testing::EnvGuard logged_{"DOLMARO_RECORDER_LOG", path_};
 };
 
 TEST(MatchStart, RoundStartCallsInitGameRedFirst) {
@@ -266,11 +264,12 @@ TEST(Turn, SleepingPlayerIsChargedItsSleepOnly) {
     Referee referee(host);
     SeatPlayer(referee, RED, "sleeper");
     SeatPlayer(referee, GREEN, "greedy");
-    setenv("DOLMARO_SLEEPER_MS", "20", 1);
-    referee.StartRound(0);
-    referee.PlayTurn();
-    referee.PlayTurn();
-    unsetenv("DOLMARO_SLEEPER_MS");
+    {
+        const testing::EnvGuard sleep("DOLMARO_SLEEPER_MS", "20");
+        referee.StartRound(0);
+        referee.PlayTurn();
+        referee.PlayTurn();
+    }
     EXPECT_GE(referee.match.timeMs[0], 20);
     EXPECT_LT(referee.match.timeMs[1], 20);
 }

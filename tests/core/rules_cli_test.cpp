@@ -1,5 +1,6 @@
 // dolmaro-cli run as a separate process: perft, moves, replay, and the
 // errors of every command.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,6 +58,33 @@ TEST(RulesCli, Replay) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "13 0 51 end\n5 2 57 open\nillegal 2 F5\n");
     std::remove(games.c_str());
+}
+
+// Results that cannot be written make the run fail; a run that writes
+// nothing does not fail for a closed output.
+TEST(RulesCli, LostOutputExitsWithTwo) {
+    const std::string players = DOLMARO_PLAYERS_DIR;
+    struct Case {
+        std::string arguments;
+        std::string redirection;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"perft 2", ">/dev/full", 2},
+        {"perft 2", ">&-", 2},
+        {"--help", ">/dev/full", 2},
+        {"--help", ">&-", 2},
+        {"match " + players + "/greedy.so " + players + "/random.so", ">/dev/full", 2},
+        {"match " + players + "/greedy.so " + players + "/random.so --quiet", ">&-", 0},
+        {"perft 2", ">/dev/null", 0},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = RunCli(c.arguments, c.redirection);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << " " << c.redirection;
+        if (c.exitCode != 0) {
+            EXPECT_THAT(run.err, ::testing::HasSubstr("standard output could not be written")) << c.arguments;
+        }
+    }
 }
 
 TEST(RulesCli, BadInputExitsWithTwoAndNamesIt) {

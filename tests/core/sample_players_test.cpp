@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dolmaro/player.h"
+#include "test_support.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(SamplePlayers, ExportTheirFunctionsAndNames) {
         {"alphabeta", "AlphaBeta", true, true},  {"minimal", "Minimal", true, false},
         {"illegal", "Illegal", true, false},     {"noname", nullptr, true, false},
         {"nomakemove", "NoMakeMove", false, false}, {"recorder", "Recorder", true, true},
-        {"sleeper", "Sleeper", true, false},
+        {"sleeper", "Sleeper", true, false},     {"minimal_cpp", "Minimal C++", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -100,10 +101,10 @@ TEST(SamplePlayers, ExportTheirFunctionsAndNames) {
 }
 
 TEST(SamplePlayers, AnswerTheOpening) {
-    setenv("DOLMARO_SLEEPER_MS", "0", 1);
+    const dolmaro::testing::EnvGuard noSleep("DOLMARO_SLEEPER_MS", "0");
     // All but Random and AlphaBeta play the lowest legal index, D3; Illegal
     // answers the occupied D4.
-    for (const char* file : {"greedy", "minimal", "noname", "recorder", "sleeper"}) {
+    for (const char* file : {"greedy", "minimal", "minimal_cpp", "noname", "recorder", "sleeper"}) {
         SCOPED_TRACE(file);
         MoveCoord m = RedOpeningMove(SamplePlayer(file));
         EXPECT_EQ(m.row, 2);
@@ -116,7 +117,6 @@ TEST(SamplePlayers, AnswerTheOpening) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(IsRedOpeningMove(RedOpeningMove(SamplePlayer(file), 4)));
     }
-    unsetenv("DOLMARO_SLEEPER_MS");
 }
 
 TEST(SamplePlayers, AlphaBetaReportsScoreDepthAndNodes) {
@@ -141,27 +141,28 @@ TEST(SamplePlayers, RandomRepeatsItsMovesForTheSameSeed) {
         }
         return squares;
     };
-    unsetenv("DOLMARO_RANDOM_SEED");
-    const std::vector<int> first = tenMoves();
-    EXPECT_EQ(tenMoves(), first);
-    setenv("DOLMARO_RANDOM_SEED", "12345", 1);
+    std::vector<int> first;
+    {
+        const dolmaro::testing::EnvGuard unseeded("DOLMARO_RANDOM_SEED", std::nullopt);
+        first = tenMoves();
+        EXPECT_EQ(tenMoves(), first);
+    }
+    const dolmaro::testing::EnvGuard seed("DOLMARO_RANDOM_SEED", "12345");
     const std::vector<int> seeded = tenMoves();
     EXPECT_EQ(tenMoves(), seeded);
     EXPECT_NE(seeded, first);
-    unsetenv("DOLMARO_RANDOM_SEED");
 }
 
 TEST(SamplePlayers, RecorderLogsEveryCallInOrder) {
-    const std::string log = ::testing::TempDir() + "recorder_calls_" + std::to_string(getpid()) + ".log";
-    std::remove(log.c_str());
-    setenv("DOLMARO_RECORDER_LOG", log.c_str(), 1);
+    const dolmaro::testing::TempFolder folder("dolmaro-recorder");
+    const std::string log = folder / "recorder_calls.log";
     {
+        const dolmaro::testing::EnvGuard logged("DOLMARO_RECORDER_LOG", log);
         SamplePlayer player("recorder");
         player.playerInfo()();
         RedOpeningMove(player, 3);
         EXPECT_STREQ(player.evaluationText()(), "played D3");
     }
-    unsetenv("DOLMARO_RECORDER_LOG");
     std::ifstream in(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -18,6 +18,7 @@
 #include "ui/file_chooser.h"
 #include "ui/message_box.h"
 #include "ui/play_league_dialog.h"
+#include "ui_test_support.h"
 
 namespace dolmaro::ui {
 namespace {
@@ -218,6 +219,31 @@ private slots:
         QCOMPARE(league.entries.size(), std::size_t{2});  // a cancelled file dialog does nothing
     }
 
+    // A file that cannot be read or is not a league file changes nothing, and
+    // the status bar says why.
+    void keepsTheLeagueWhenTheFileIsNoLeague() {
+        QTemporaryDir folder;
+        const QString position = testing::WriteFile(folder, QStringLiteral("opening.position"), "-1\n0 0 0 0\n");
+        league.entries = {Entry("Alpha", 2, 0, 1534)};
+        league.running = true;
+        Show();
+        const QStringList before = Row(0);
+        QSignalSpy status(dialog, &PlayLeagueDialog::statusMessage);
+        const QString cases[] = {folder.filePath(QStringLiteral("absent.league")), folder.path(), position};
+        for (const QString& path : cases) {
+            chooserAnswers = {path};
+            Click("loadLeague");
+            QCOMPARE(league.entries.size(), std::size_t{1});
+            QVERIFY(league.running);
+            QCOMPARE(Table()->topLevelItemCount(), 1);
+            QCOMPARE(Row(0), before);
+            QVERIFY(!status.isEmpty());
+            const QString message = status.takeLast().at(0).toString();
+            QVERIFY2(message.startsWith(QStringLiteral("League file %1 not loaded: ").arg(path)), qPrintable(message));
+        }
+        QVERIFY(boxes.isEmpty());
+    }
+
     void playNextMatchStartsOverOnlyWhenNotRunning() {
         for (bool running : {false, true}) {
             league.firstIndex = 2;
@@ -233,6 +259,28 @@ private slots:
             QCOMPARE(league.finished, running);
             QVERIFY(league.running);
         }
+    }
+
+    // A player whose library path a league file could not keep: the league
+    // is neither played nor saved, and the status bar says why.
+    void refusesALibraryPathTheFileCannotKeep() {
+        QTemporaryDir folder;
+        league.entries = {Entry("Alpha", 0, 0, 0), Entry("Beta", 0, 0, 0)};
+        league.entries[1].libraryPath = "/nowhere/" + std::string(300, 'b') + ".so";
+        Show();
+        QSignalSpy status(dialog, &PlayLeagueDialog::statusMessage);
+        Click("playNextMatch");
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!league.running);
+        QCOMPARE(status.size(), 1);
+        QVERIFY(status.takeFirst().at(0).toString().startsWith(QStringLiteral("League not played: player 'Beta': ")));
+
+        const QString saved = folder.filePath(QStringLiteral("saved.league"));
+        chooserAnswers = {saved};
+        Click("saveLeague");
+        QVERIFY(!QFile::exists(saved));
+        QCOMPARE(status.size(), 1);
+        QVERIFY(status.takeFirst().at(0).toString().contains(QStringLiteral("a league file keeps at most 299")));
     }
 
     void escapeAndTheCloseBoxCancel() {

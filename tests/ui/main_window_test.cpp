@@ -40,11 +40,7 @@ private slots:
     // cannot be opened is reported and the program does not start.
     void commandLineFileNamesTheWindow() {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("opening.position"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a position at all");
-        file.close();
+        const QString path = WriteFile(dir, QStringLiteral("opening.position"), "not a position at all");
         {
             Program program({QStringLiteral("dolmaro"), path});
             QVERIFY(program.started);

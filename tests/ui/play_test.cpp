@@ -22,10 +22,7 @@ void Seat(CbrelkoView& view, int slot, const char* player) {
 }
 
 QString WritePosition(const QTemporaryDir& dir, const QString& name, const QString& text) {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(text.toLatin1());
-    return path;
+    return WriteFile(dir, name, text.toLatin1());
 }
 
 // GREEN to move, the opening of round 0 with D3 red.
@@ -160,6 +157,36 @@ private slots:
         QCOMPARE(match.moveHistory.size(), std::size_t{1});
         QCOMPARE(match.moveHistory[0].colour, GREEN);
         QCOMPARE(match.sideToMove, RED);
+        QVERIFY(messages.texts.isEmpty());
+    }
+
+    // A position file that cannot be read in full changes nothing, says why
+    // in the status bar, and a reload of it plays no turn.
+    void aBrokenPositionFileKeepsTheBoard() {
+        MessageRecorder messages;
+        FileAnswers files;
+        Program program;
+        MatchState& match = program.match();
+        QTemporaryDir dir;
+        files.answers = {WritePosition(dir, "after-d3.position", kAfterD3)};
+        program.Key(Qt::Key_O, Qt::ControlModifier);
+        const Board loaded = match.board;
+        Seat(program.referee(), 1, "greedy");
+
+        const QString broken[] = {WritePosition(dir, "short.position", kAfterD3.left(40)),
+                                  WritePosition(dir, "words.position", QStringLiteral("not a position at all")),
+                                  dir.filePath(QStringLiteral("missing.position"))};
+        for (const QString& path : broken) {
+            files.answers = {path};
+            program.Key(Qt::Key_O, Qt::ControlModifier);
+            QCOMPARE(match.board, loaded);
+            QCOMPARE(match.sideToMove, GREEN);
+            const QString status = program.frame()->statusBar()->currentMessage();
+            QVERIFY2(status.startsWith(path + QStringLiteral(": position not loaded: ")), qPrintable(status));
+            program.Key(Qt::Key_R);
+            QCOMPARE(match.board, loaded);
+            QVERIFY(match.moveHistory.empty());
+        }
         QVERIFY(messages.texts.isEmpty());
     }
 

@@ -49,6 +49,14 @@ inline QString UseRecorderLog(const QTemporaryDir& dir) {
     return path;
 }
 
+// Writes `bytes` into the file `name` in `dir` and gives its path.
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 // The lines of the recorder's log.
 inline QStringList ReadLog(const QString& path) {
     QFile file(path);
