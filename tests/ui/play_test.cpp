@@ -171,7 +171,7 @@ private slots:
         files.answers = {WritePosition(dir, "after-d3.position", kAfterD3)};
         program.Key(Qt::Key_O, Qt::ControlModifier);
         const Board loaded = match.board;
-        Seat(program.referee(), 1, "greedy");
+        Seat(program.view(), 1, "greedy");
 
         const QString broken[] = {WritePosition(dir, "short.position", kAfterD3.left(40)),
                                   WritePosition(dir, "words.position", QStringLiteral("not a position at all")),
