@@ -1,5 +1,7 @@
 // dolmaro-cli perft DEPTH [POSITION_FILE]
 #include <iostream>
+#include <memory>
+#include <string>
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
@@ -9,19 +11,24 @@
 namespace dolmaro::cli {
 
 namespace {
-constexpr int kMaxPerftDepth = 20;
-}
 
-int RunPerft(const Args& args) {
-    if (args.empty() || args.size() > 2) return Fail("usage: dolmaro-cli perft DEPTH [POSITION_FILE]");
-    const auto depth = ParseInteger(args[0], 0, kMaxPerftDepth);
+constexpr int kMaxPerftDepth = 20;
+
+struct PerftOptions {
+    std::string depth;
+    std::string positionFile;
+};
+
+int RunPerft(const PerftOptions& options) {
+    if (options.depth.empty()) return Fail("usage: dolmaro-cli perft DEPTH [POSITION_FILE]");
+    const auto depth = ParseInteger(options.depth, 0, kMaxPerftDepth);
     if (!depth) {
-        return Fail("bad depth '" + args[0] + "': expected a whole number from 0 to " +
+        return Fail("bad depth '" + options.depth + "': expected a whole number from 0 to " +
                     std::to_string(kMaxPerftDepth));
     }
     LoadedPosition position;
-    if (args.size() == 2) {
-        const auto loaded = LoadPositionArgument(args[1]);
+    if (!options.positionFile.empty()) {
+        const auto loaded = LoadPositionArgument(options.positionFile);
         if (!loaded) return kExitBadInput;
         position = *loaded;
     } else {
@@ -31,6 +38,17 @@ int RunPerft(const Args& args) {
     }
     std::cout << Perft(position.board, position.sideToMove, static_cast<int>(*depth)) << '\n';
     return 0;
+}
+
+}  // namespace
+
+void AddPerftCommand(CLI::App& program, int& exitCode) {
+    auto options = std::make_shared<PerftOptions>();
+    CLI::App* command = program.add_subcommand(
+        "perft", "leaves of the game tree to DEPTH plies (a pass is a ply), from the opening or a position file");
+    command->add_option("DEPTH", options->depth, "plies, 0 to 20");
+    command->add_option("POSITION_FILE", options->positionFile, "the position to count from");
+    command->callback([options, &exitCode] { exitCode = RunPerft(*options); });
 }
 
 }  // namespace dolmaro::cli
