@@ -10,7 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
-#define DOLMARO_CLI_COMMANDS(X) X(Perft) X(Moves) X(Match) X(Replay) X(League)
+#define DOLMARO_CLI_COMMANDS(X) X(Perft) X(Moves) X(Match) X(Replay) X(League) X(Tournament) X(Merge)
 
 namespace dolmaro::cli {
 
