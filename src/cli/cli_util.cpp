@@ -88,6 +88,12 @@ void MatchSettings::ApplyTo(MatchState& match) const {
     match.timeControl = time;
 }
 
+std::string JoinedOnOneLine(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
 std::string AbsolutePath(const std::string& path) {
     std::error_code ignored;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);

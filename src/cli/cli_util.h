@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "players/player_loader.h"
@@ -52,6 +53,9 @@ CLI::Option* AddValueOption(CLI::App& command, const std::string& name, const st
 
 // A whole number from `min` to `max` for `option`, or a usage error.
 std::int64_t IntegerValue(const std::string& option, const std::string& value, std::int64_t min, std::int64_t max);
+
+// The lines joined with "; ", for a one-line message.
+std::string JoinedOnOneLine(const std::vector<std::string>& lines);
 
 // The path made absolute, so that nothing a bot or a later change of folder
 // does can send a file elsewhere.

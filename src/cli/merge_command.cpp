@@ -54,9 +54,9 @@ std::optional<std::map<int, std::vector<GameRecord>>> ReadAll(const std::vector<
         if (f == 0) identity = content.identity;
         const std::vector<std::string> differences = TournamentDifferences(identity, content.identity);
         if (!differences.empty()) {
-            std::string text;
-            for (const std::string& d : differences) text += (text.empty() ? "" : "; ") + d;
-            return Fail("'" + files[f] + "' is not of the tournament of '" + files[0] + "': " + text), std::nullopt;
+            return Fail("'" + files[f] + "' is not of the tournament of '" + files[0] +
+                        "': " + JoinedOnOneLine(differences)),
+                   std::nullopt;
         }
         for (const GameRecord& game : content.games) byId[game.id].push_back(game);
     }

@@ -105,12 +105,6 @@ TournamentIdentity IdentityOf(const TournamentOptions& o, const std::vector<Entr
     return identity;
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
-    return text;
-}
-
 std::string ShardText(const Shard& shard) { return std::to_string(shard.index) + "/" + std::to_string(shard.count); }
 
 // The results file: created, or read and continued with --resume.
@@ -122,7 +116,7 @@ struct ResultsStore {
 bool CheckRecorded(const std::string& path, const ResultsContent& content, const TournamentIdentity& identity,
                    const std::vector<ScheduledGame>& schedule, const Shard& shard) {
     const std::vector<std::string> differences = IdentityDifferences(content.identity, identity);
-    if (!differences.empty()) return Fail("'" + path + "' holds another tournament: " + Joined(differences)), false;
+    if (!differences.empty()) return Fail("'" + path + "' holds another tournament: " + JoinedOnOneLine(differences)), false;
     if (content.shard.index != shard.index || content.shard.count != shard.count) {
         return Fail("'" + path + "' holds shard " + ShardText(content.shard) + ", not " + ShardText(shard)), false;
     }

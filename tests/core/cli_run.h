@@ -31,6 +31,29 @@ inline std::string Slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A new folder in the temporary folder, removed with everything in it at
+// the end of the test.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = ::testing::TempDir() + "dolmaro-test-XXXXXX";
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Writes a file in the folder and returns its path.
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(*this / name, std::ios::binary) << text;
+        return *this / name;
+    }
+
+private:
+    std::string path_;
+};
+
 // Runs dolmaro-cli with `arguments` (already quoted as needed).
 inline CliRun RunCli(const std::string& arguments) {
     const std::string out = TempPath("stdout");

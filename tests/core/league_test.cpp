@@ -27,6 +27,7 @@ using testing::CliRun;
 using testing::PlayerPath;
 using testing::InProcessPlayers;
 using testing::RunCli;
+using testing::TemporaryFolder;
 using testing::RecordingHost;
 using testing::SeatPlayer;
 using testing::SteppingClock;
@@ -302,19 +303,6 @@ TEST(LeagueStatistics, AnIllegalMoveForfeitsAnOrdinaryLostGame) {
                          "Wrong move, artificial player lost the game!"),
               2);
 }
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = ::testing::TempDir() + "dolmaro-league-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TemporaryFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // The calls a recorder player logged, when DOLMARO_RECORDER_LOG names the log.
 std::vector<std::string> ReadLines(const std::string& path) {

@@ -29,26 +29,10 @@ namespace {
 using testing::CliRun;
 using testing::RunCli;
 using testing::Slurp;
+using testing::TemporaryFolder;
 using ::testing::HasSubstr;
 
 std::string PlayerPath(const std::string& name) { return std::string(DOLMARO_PLAYERS_DIR) + "/" + name + ".so"; }
-
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = ::testing::TempDir() + "dolmaro-tournament-XXXXXX";
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    std::string Write(const std::string& name, const std::string& text) const {
-        std::ofstream(*this / name, std::ios::binary) << text;
-        return *this / name;
-    }
-
-private:
-    std::string path_;
-};
 
 constexpr const char* kThreeOpenings = "f5d6\nf5f6\nf5d6c3\n";
 
@@ -148,7 +132,7 @@ std::vector<std::string> GamesWithoutTimes(const std::string& path) {
 }
 
 TEST(TournamentCli, JobsChangeNeitherTheResultsNorTheTable) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const std::string openings = folder.Write("openings.txt", kThreeOpenings);
     std::map<int, CliRun> runs;
     for (const int jobs : {1, 2}) {
@@ -185,7 +169,7 @@ int LinesIn(const std::string& path) {
 }
 
 TEST(TournamentCli, ARunKilledAtAnyPointResumesToTheSameTable) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const std::string openings = folder.Write("openings.txt", kThreeOpenings);
     // The sleeper thinks 3 ms a move, so a game lasts long enough to be cut.
     setenv("DOLMARO_SLEEPER_MS", "3", 1);
@@ -240,7 +224,7 @@ protected:
         return words;
     }
 
-    ScratchFolder folder;
+    TemporaryFolder folder;
     std::string openings;
     CliRun single;
 };
@@ -294,7 +278,7 @@ TEST_F(ShardedTournament, MissingDuplicatedOrForeignShardsAreNotMerged) {
 }
 
 TEST(TournamentCli, GgfAndWthorFilesHoldEveryGame) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const std::string openings = folder.Write("openings.txt", kThreeOpenings);
     const CliRun run = RunCli("tournament " + ThreeBots() + " --openings " + Quoted(openings) + " --results " +
                               Quoted(folder / "r.jsonl") + " --ggf " + Quoted(folder / "g.ggf") + " --wthor " +
@@ -323,7 +307,7 @@ TEST(TournamentCli, GgfAndWthorFilesHoldEveryGame) {
 }
 
 TEST(TournamentCli, ForfeitsAreReportedAndCounted) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const std::string openings = folder.Write("openings.txt", "f5d6\n");
     const CliRun run = RunCli("tournament " + Quoted(PlayerPath("greedy")) + " " + Quoted(PlayerPath("crash_makemove")) +
                               " --openings " + Quoted(openings) + " --format csv");
@@ -345,7 +329,7 @@ TEST(TournamentCli, SprtStopsOnceItDecides) {
 }
 
 TEST(TournamentCli, BadInputExitsWithTwoAndOneLine) {
-    ScratchFolder folder;
+    TemporaryFolder folder;
     const std::string openings = folder.Write("openings.txt", kThreeOpenings);
     const std::string existing = folder.Write("existing.jsonl", "");
     const std::string two = Quoted(PlayerPath("greedy")) + " " + Quoted(PlayerPath("random"));
