@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 action=${1:-build}
 
 packages=(build-essential cmake pkg-config libssl-dev libseccomp-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev qt6-base-dev
+          nlohmann-json3-dev libcli11-dev qt6-base-dev
           xvfb xauth xdotool x11-apps imagemagick)
 missing=()
 for p in "${packages[@]}"; do

@@ -160,6 +160,12 @@ fi
 
 cp "$cli" "$dir/bin/dolmaro-cli"
 chmod 755 "$dir/bin/dolmaro-cli"
+# dolmaro-cli runs every bot in dolmaro-player-host, which it finds beside itself.
+host_program="$(dirname "$cli")/dolmaro-player-host"
+if [ -x "$host_program" ]; then
+  cp "$host_program" "$dir/bin/dolmaro-player-host"
+  chmod 755 "$dir/bin/dolmaro-player-host"
+fi
 printf 'shards=%s\n' "$shards" > "$dir/tournament.conf"
 
 {

@@ -1,7 +1,13 @@
 // dolmaro-cli check LIBRARY [--positions N] [--seed S] [match settings]
+//
+// Exit code 0 when the player is ready for a tournament, 1 when it would
+// forfeit games there (not a player, a crash, an illegal move, a time-out),
+// 2 on bad input.
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
-#include <optional>
+#include <memory>
+#include <string>
 
 #include "authoring/bot_check.h"
 #include "cli/cli_util.h"
@@ -17,54 +23,32 @@ struct CheckOptions {
     CheckSettings check;
 };
 
-bool SetCheckOption(CheckSettings& check, const std::string& word, const std::string& value) {
-    const std::optional<std::int64_t> number =
-        word == "--positions" ? ParseInteger(value, 1, 1000000) : ParseInteger(value, 0, INT64_MAX);
-    if (!number) return Fail("bad number for " + word + ": '" + value + "'"), false;
-    if (word == "--positions") check.randomPositions = static_cast<int>(*number);
-    else check.seed = static_cast<std::uint64_t>(*number);
-    return true;
-}
-
-// Parses the words after "check"; returns nothing after reporting an error.
-std::optional<CheckOptions> ParseCheckOptions(const Args& args) {
-    CheckOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        const bool ownOption = word == "--positions" || word == "--seed";
-        if (MatchSettings::IsFlag(word)) {
-            options.settings.SetFlag(word);
-        } else if (MatchSettings::IsOption(word) || ownOption) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
-            const std::string& value = args[++i];
-            if (!(ownOption ? SetCheckOption(options.check, word, value) : options.settings.Set(word, value))) {
-                return std::nullopt;
-            }
-        } else if (word.starts_with("--") || !options.library.empty()) {
-            return Fail("unexpected argument '" + word + "'"), std::nullopt;
-        } else {
-            options.library = word;
-        }
-    }
-    if (options.library.empty()) return Fail("usage: dolmaro-cli check LIBRARY [--positions N] [--seed S]"), std::nullopt;
-    if (!std::filesystem::exists(options.library)) return Fail("'" + options.library + "' does not exist"), std::nullopt;
+int RunCheck(CheckOptions options) {
+    if (options.library.empty()) return Fail("usage: dolmaro-cli check LIBRARY [--positions N] [--seed S]");
+    if (!std::filesystem::exists(options.library)) return Fail("'" + options.library + "' does not exist");
     options.check.players = options.settings.players;
     options.check.time = options.settings.time;
     options.check.depth = options.settings.depth;
-    return options;
+    const CheckReport report = CheckPlayer(options.library, options.check);
+    std::cout << report.Text();
+    return report.Ready() ? 0 : 1;
 }
 
 }  // namespace
 
-// Exit code 0 when the player is ready for a tournament, 1 when it would
-// forfeit games there (not a player, a crash, an illegal move, a time-out),
-// 2 on bad input.
-int RunCheck(const Args& args) {
-    const std::optional<CheckOptions> options = ParseCheckOptions(args);
-    if (!options) return kExitBadInput;
-    const CheckReport report = CheckPlayer(options->library, options->check);
-    std::cout << report.Text();
-    return report.Ready() ? 0 : 1;
+void AddCheckCommand(CLI::App& program, int& exitCode) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* command = program.add_subcommand(
+        "check", "a compliance run before a bot is handed in: a report and a verdict (exit 1: it would forfeit)");
+    command->add_option("LIBRARY", options->library, "the player library");
+    AddMatchSettings(*command, options->settings);
+    AddValueOption(*command, "--positions", "how many random positions to ask (200)", [options](const std::string& v) {
+        options->check.randomPositions = static_cast<int>(IntegerValue("--positions", v, 1, 1000000));
+    })->type_name("N");
+    AddValueOption(*command, "--seed", "the seed of the random positions (1)", [options](const std::string& v) {
+        options->check.seed = static_cast<std::uint64_t>(IntegerValue("--seed", v, 0, INT64_MAX));
+    })->type_name("S");
+    command->callback([options, &exitCode] { exitCode = RunCheck(*options); });
 }
 
 }  // namespace dolmaro::cli

@@ -12,64 +12,86 @@ int Fail(const std::string& message) {
     return kExitBadInput;
 }
 
-namespace {
+void Refuse(const std::string& message) { throw CLI::ValidationError(message); }
 
-bool BadNumber(const std::string& word, const std::string& value) {
-    return Fail("bad number for " + word + ": '" + value + "'"), false;
+std::string BadNumber(const std::string& option, const std::string& value) {
+    return "bad number for " + option + ": '" + value + "'";
 }
 
-// "MS" or "MS+INC_MS" for --game-time.
-bool SetGameTime(TimeControl& time, const std::string& word, const std::string& value) {
-    const std::optional<TimeBudget> budget = ParseTimeBudget(value);
-    if (!budget) return BadNumber(word, value);
-    time.gameBudgetMs = budget->budgetMs;
-    time.incrementMs = budget->incrementMs;
-    return true;
+std::int64_t IntegerValue(const std::string& option, const std::string& value, std::int64_t min, std::int64_t max) {
+    const std::optional<std::int64_t> number = ParseInteger(value, min, max);
+    if (!number) Refuse(BadNumber(option, value));
+    return *number;
+}
+
+CLI::Option* AddValueOption(CLI::App& command, const std::string& name, const std::string& description,
+                            std::function<void(const std::string&)> take) {
+    return command.add_option_function<std::string>(
+        name,
+        [name, take = std::move(take)](const std::string& value) {
+            if (value.empty()) Refuse(name + " needs a value");
+            take(value);
+        },
+        description);
+}
+
+namespace {
+
+void AddLimitOptions(CLI::App& command, MatchSettings& s) {
+    AddValueOption(command, "--move-time", "limit per move in ms, 0 for none (10000)", [&s](const std::string& v) {
+        s.time.moveLimitMs = IntegerValue("--move-time", v, 0, kMaxLimitMs);
+    })->type_name("MS");
+    AddValueOption(command, "--game-time", "budget per side and game in ms, with an increment per move",
+                   [&s](const std::string& v) {
+                       const std::optional<TimeBudget> budget = ParseTimeBudget(v);
+                       if (!budget) Refuse(BadNumber("--game-time", v));
+                       s.time.gameBudgetMs = budget->budgetMs;
+                       s.time.incrementMs = budget->incrementMs;
+                   })
+        ->type_name("MS[+INC_MS]");
+}
+
+void AddPlayerOptions(CLI::App& command, MatchSettings& s) {
+    command.add_flag_callback("--in-process", [&s] { s.players.inProcess = true; },
+                              "call the player libraries in this process (for debugging)");
+    command.add_flag_callback("--no-sandbox", [&s] { s.players.sandbox.enabled = false; },
+                              "run the players' host processes without their sandbox");
+    AddValueOption(command, "--memory-limit", "address space of each player's host in MiB (2048)",
+                   [&s](const std::string& v) {
+                       s.players.sandbox.addressSpaceBytes = IntegerValue("--memory-limit", v, 16, 1 << 20) << 20;
+                   })
+        ->type_name("MIB");
+    AddValueOption(command, "--player-logs", "where the players' standard output and error are kept",
+                   [&s](const std::string& v) { s.players.logFolder = AbsolutePath(v); })
+        ->type_name("DIR");
 }
 
 }  // namespace
 
-bool MatchSettings::IsOption(const std::string& word) {
-    return word == "--rounds" || word == "--depth" || word == "--move-time" || word == "--game-time" ||
-           word == "--memory-limit" || word == "--player-logs";
-}
-
-bool MatchSettings::Set(const std::string& word, const std::string& value) {
-    if (word == "--game-time") return SetGameTime(time, word, value);
-    if (word == "--player-logs") {
-        players.logFolder = AbsolutePath(value);
-        return true;
-    }
-    if (word == "--rounds") {
-        const std::optional<std::int64_t> rounds = ParseInteger(value, 2, 4);
-        if (!rounds || *rounds == 3) return BadNumber(word, value);
-        fourRounds = *rounds == 4;
-    } else if (word == "--depth") {
-        const std::optional<std::int64_t> number = ParseInteger(value, -1000000, 1000000);
-        if (!number) return BadNumber(word, value);
-        depth = static_cast<std::int32_t>(*number);
-    } else if (word == "--move-time") {
-        // 0 turns the limit off.
-        const std::optional<std::int64_t> limit = ParseInteger(value, 0, kMaxLimitMs);
-        if (!limit) return BadNumber(word, value);
-        time.moveLimitMs = *limit;
-    } else {  // --memory-limit, in MiB
-        const std::optional<std::int64_t> mebibytes = ParseInteger(value, 16, 1 << 20);
-        if (!mebibytes) return BadNumber(word, value);
-        players.sandbox.addressSpaceBytes = *mebibytes << 20;
-    }
-    return true;
-}
-
-void MatchSettings::SetFlag(const std::string& word) {
-    if (word == "--in-process") players.inProcess = true;
-    if (word == "--no-sandbox") players.sandbox.enabled = false;
+void AddMatchSettings(CLI::App& command, MatchSettings& s) {
+    AddValueOption(command, "--rounds", "rounds per match, 2 or 4 (2)", [&s](const std::string& v) {
+        const std::int64_t rounds = IntegerValue("--rounds", v, 2, 4);
+        if (rounds == 3) Refuse(BadNumber("--rounds", v));
+        s.fourRounds = rounds == 4;
+        s.roundsGiven = true;
+    })->type_name("2|4");
+    AddValueOption(command, "--depth", "search depth handed to the players (1)", [&s](const std::string& v) {
+        s.depth = static_cast<std::int32_t>(IntegerValue("--depth", v, -1000000, 1000000));
+    })->type_name("N");
+    AddLimitOptions(command, s);
+    AddPlayerOptions(command, s);
 }
 
 void MatchSettings::ApplyTo(MatchState& match) const {
     match.fourRoundMatches = fourRounds;
     match.searchDepth = depth;
     match.timeControl = time;
+}
+
+std::string JoinedOnOneLine(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
 }
 
 std::string AbsolutePath(const std::string& path) {

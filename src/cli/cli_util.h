@@ -1,9 +1,12 @@
 // Small helpers shared by the subcommands of dolmaro-cli.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "players/player_loader.h"
@@ -16,6 +19,13 @@ inline constexpr int kExitBadInput = 2;
 // Prints "dolmaro-cli: <message>" on standard error and returns kExitBadInput.
 int Fail(const std::string& message);
 
+// A usage error found while the command line is read: ends the parse, and
+// main prints "dolmaro-cli: <message>" and exits with kExitBadInput.
+[[noreturn]] void Refuse(const std::string& message);
+
+// "bad number for --depth: 'deep'".
+std::string BadNumber(const std::string& option, const std::string& value);
+
 // The per-move limit of the command-line program unless --move-time says
 // otherwise.
 inline constexpr std::int64_t kDefaultMoveLimitMs = 10000;
@@ -25,19 +35,27 @@ inline constexpr std::int64_t kDefaultMoveLimitMs = 10000;
 // --player-logs DIR, and the flags --in-process and --no-sandbox.
 struct MatchSettings {
     bool fourRounds = false;
+    bool roundsGiven = false;  // --rounds was on the command line
     std::int32_t depth = 1;
     TimeControl time{kDefaultMoveLimitMs, 0, 0};
     PlayerOptions players;
 
-    // An option that takes a value.
-    static bool IsOption(const std::string& word);
-    // An option without a value.
-    static bool IsFlag(const std::string& word) { return word == "--in-process" || word == "--no-sandbox"; }
-    // Takes the value of an option; false after reporting a bad one.
-    bool Set(const std::string& word, const std::string& value);
-    void SetFlag(const std::string& word);
     void ApplyTo(MatchState& match) const;
 };
+
+// Registers the match settings on a command (match, league, tournament);
+// each value is checked as it is read.
+void AddMatchSettings(CLI::App& command, MatchSettings& settings);
+
+// An option whose value must not be empty, handed to `take` as it is read.
+CLI::Option* AddValueOption(CLI::App& command, const std::string& name, const std::string& description,
+                            std::function<void(const std::string&)> take);
+
+// A whole number from `min` to `max` for `option`, or a usage error.
+std::int64_t IntegerValue(const std::string& option, const std::string& value, std::int64_t min, std::int64_t max);
+
+// The lines joined with "; ", for a one-line message.
+std::string JoinedOnOneLine(const std::vector<std::string>& lines);
 
 // The path made absolute, so that nothing a bot or a later change of folder
 // does can send a file elsewhere.

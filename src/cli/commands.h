@@ -1,20 +1,22 @@
-// The subcommands of dolmaro-cli.  Each takes the words after its name and
-// returns the process exit code: 0 success, 2 usage error or bad input.
+// The subcommands of dolmaro-cli.
+//
+// Each command lives in its own file, <name>_command.cpp, which defines
+// Add<Name>Command: it adds the subcommand with its options to the program's
+// parser and, as the subcommand's callback, runs the command and stores its
+// exit code (0 success, kExitBadInput for a usage error or bad input).
+// Adding a command is that file plus its name in the list below, which is
+// also the order of `dolmaro-cli --help`.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
+
+#define DOLMARO_CLI_COMMANDS(X) \
+    X(Perft) X(Moves) X(Match) X(Move) X(Check) X(Replay) X(League) X(Tournament) X(Merge)
 
 namespace dolmaro::cli {
 
-using Args = std::vector<std::string>;
-
-int RunPerft(const Args& args);
-int RunMoves(const Args& args);
-int RunMatch(const Args& args);
-int RunReplay(const Args& args);
-int RunLeague(const Args& args);
-int RunMove(const Args& args);
-int RunCheck(const Args& args);
+#define DOLMARO_CLI_DECLARE_COMMAND(Name) void Add##Name##Command(CLI::App& program, int& exitCode);
+DOLMARO_CLI_COMMANDS(DOLMARO_CLI_DECLARE_COMMAND)
+#undef DOLMARO_CLI_DECLARE_COMMAND
 
 }  // namespace dolmaro::cli

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -53,50 +54,15 @@ struct LeagueOptions {
     std::int64_t stopAfter = 0;  // 0: play to the end
 };
 
-bool TakesValue(const std::string& word) {
-    return MatchSettings::IsOption(word) || word == "--load" || word == "--save" || word == "--stop-after";
-}
-
-// Stores the value of one option; false after reporting a bad value.
-bool SetOption(LeagueOptions& options, const std::string& word, const std::string& value) {
-    if (word == "--load") {
-        options.loadPath = value;
-        return true;
-    }
-    if (word == "--save") {
-        options.savePath = AbsolutePath(value);
-        return true;
-    }
-    if (MatchSettings::IsOption(word)) return options.settings.Set(word, value);
-    const std::optional<std::int64_t> number = ParseInteger(value, 1, 1000000000);
-    if (!number) return Fail("bad number for " + word + ": '" + value + "'"), false;
-    options.stopAfter = *number;
-    return true;
-}
-
-// Parses the words after "league"; returns nothing after reporting an error.
-std::optional<LeagueOptions> ParseLeagueOptions(const Args& args) {
-    LeagueOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (MatchSettings::IsFlag(word)) {
-            options.settings.SetFlag(word);
-        } else if (TakesValue(word)) {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
-            if (!SetOption(options, word, args[++i])) return std::nullopt;
-        } else if (word.starts_with("--")) {
-            return Fail("unexpected argument '" + word + "'"), std::nullopt;
-        } else {
-            options.libraries.push_back(word);
-        }
-    }
+// The checks that need every option read; false after reporting a problem.
+bool CheckLeagueOptions(const LeagueOptions& options) {
     if (!options.loadPath.empty() && !options.libraries.empty()) {
-        return Fail("league takes either player libraries or --load FILE, not both"), std::nullopt;
+        return Fail("league takes either player libraries or --load FILE, not both"), false;
     }
     if (options.loadPath.empty() && options.libraries.size() < 2) {
-        return Fail("league needs at least two player libraries, or --load FILE"), std::nullopt;
+        return Fail("league needs at least two player libraries, or --load FILE"), false;
     }
-    return options;
+    return true;
 }
 
 // New entries from libraries given on the command line; each must be a player.
@@ -211,31 +177,53 @@ void PlayLeague(Referee& referee, LeagueHost& host, ProgressLine& progress, std:
     }
 }
 
-}  // namespace
-
-int RunLeague(const Args& args) {
-    const std::optional<LeagueOptions> options = ParseLeagueOptions(args);
-    if (!options) return kExitBadInput;
+int RunLeague(const LeagueOptions& options) {
+    if (!CheckLeagueOptions(options)) return kExitBadInput;
 
     ProgressLine progress;
-    LeagueHost host(options->savePath, progress);
+    LeagueHost host(options.savePath, progress);
     Referee referee(host);
     League& league = referee.league;
-    if (options->loadPath.empty() ? !AddEntries(league, options->libraries, options->settings.players)
-                                   : !LoadEntries(league, options->loadPath, options->settings.players)) {
+    if (options.loadPath.empty() ? !AddEntries(league, options.libraries, options.settings.players)
+                                   : !LoadEntries(league, options.loadPath, options.settings.players)) {
         return kExitBadInput;
     }
     host.Watch(league);
     league.quiet = true;
-    options->settings.ApplyTo(referee.match);
+    options.settings.ApplyTo(referee.match);
 
     // The league file is written once before the first match, so that a path
     // that cannot be written is reported at once rather than after hours of
     // play; a league saved then starts from its first pair when loaded.
     host.Save(league);
-    if (!host.saveFailed) PlayLeague(referee, host, progress, options->stopAfter);
-    if (host.saveFailed) return Fail("cannot write the league file '" + options->savePath + "'");
+    if (!host.saveFailed) PlayLeague(referee, host, progress, options.stopAfter);
+    if (host.saveFailed) return Fail("cannot write the league file '" + options.savePath + "'");
     return 0;
+}
+
+void AddLeagueOptions(CLI::App& command, LeagueOptions& options) {
+    command.add_option("LIBRARIES", options.libraries, "the player libraries, two or more");
+    AddMatchSettings(command, options.settings);
+    AddValueOption(command, "--load", "go on with a saved league instead of starting one from libraries",
+                   [&options](const std::string& v) { options.loadPath = v; })
+        ->type_name("FILE");
+    AddValueOption(command, "--save", "write the league file after every match",
+                   [&options](const std::string& v) { options.savePath = AbsolutePath(v); })
+        ->type_name("FILE");
+    // A testing aid, left out of the help.
+    AddValueOption(command, "--stop-after", "", [&options](const std::string& v) {
+        options.stopAfter = IntegerValue("--stop-after", v, 1, 1000000000);
+    })->group("");
+}
+
+}  // namespace
+
+void AddLeagueCommand(CLI::App& program, int& exitCode) {
+    auto options = std::make_shared<LeagueOptions>();
+    CLI::App* command = program.add_subcommand(
+        "league", "plays every pairing of a league quietly and prints the final table in the league dialog's columns");
+    AddLeagueOptions(*command, *options);
+    command->callback([options, &exitCode] { exitCode = RunLeague(*options); });
 }
 
 }  // namespace dolmaro::cli

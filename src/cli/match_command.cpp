@@ -1,7 +1,11 @@
 // dolmaro-cli match RED_LIBRARY GREEN_LIBRARY [match settings] [--quiet] [--verbose]
 //                   [--from POSITION_FILE] [--record FILE] [--record-all FOLDER]
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "authoring/match_watch.h"
 #include "cli/cli_util.h"
@@ -15,24 +19,14 @@ namespace dolmaro::cli {
 namespace {
 
 struct MatchOptions {
-    std::string libraries[2];
+    std::vector<std::string> libraries;
     MatchSettings settings;
     bool quiet = false;
     bool verbose = false;
     std::string recordPath;
     std::string recordFolder;
-    std::optional<LoadedPosition> from;
+    std::string fromPath;
 };
-
-bool TakesValue(const std::string& word) { return word == "--record" || word == "--record-all" || word == "--from"; }
-
-// The value of --record, --record-all or --from; false after reporting it.
-bool SetMatchOption(MatchOptions& options, const std::string& word, const std::string& value) {
-    if (word == "--record") options.recordPath = AbsolutePath(value);
-    if (word == "--record-all") options.recordFolder = AbsolutePath(value);
-    if (word == "--from") options.from = LoadPositionArgument(value);
-    return word != "--from" || options.from.has_value();
-}
 
 // The folder of --record-all, made when missing; false after reporting it.
 bool PrepareRecordFolder(const std::string& folder) {
@@ -44,77 +38,75 @@ bool PrepareRecordFolder(const std::string& folder) {
     return true;
 }
 
-// Parses the words after "match"; returns nothing after reporting an error.
-std::optional<MatchOptions> ParseMatchOptions(const Args& args) {
-    MatchOptions options;
-    int libraries = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (word == "--quiet") {
-            options.quiet = true;
-        } else if (word == "--verbose") {
-            options.verbose = true;
-        } else if (MatchSettings::IsFlag(word)) {
-            options.settings.SetFlag(word);
-        } else if (MatchSettings::IsOption(word) || TakesValue(word)) {
-            if (!hasValue || args[i + 1].empty()) return Fail(word + " needs a value"), std::nullopt;
-            const std::string& value = args[++i];
-            if (!(TakesValue(word) ? SetMatchOption(options, word, value) : options.settings.Set(word, value))) {
-                return std::nullopt;
-            }
-        } else if (word.starts_with("--") || libraries == 2) {
-            return Fail("unexpected argument '" + word + "'"), std::nullopt;
-        } else {
-            options.libraries[libraries++] = word;
-        }
+// The checks that need every option read; false after reporting a problem.
+bool CheckMatchOptions(const MatchOptions& options) {
+    if (options.libraries.size() != 2) {
+        return Fail("match needs two player libraries: RED_LIBRARY GREEN_LIBRARY"), false;
     }
-    if (libraries != 2) return Fail("match needs two player libraries: RED_LIBRARY GREEN_LIBRARY"), std::nullopt;
     // Checked before the match, not after it.
     if (!options.recordPath.empty() && !FolderIsWritable(options.recordPath)) {
-        return Fail("cannot write the match record '" + options.recordPath + "'"), std::nullopt;
+        return Fail("cannot write the match record '" + options.recordPath + "'"), false;
     }
-    if (!options.recordFolder.empty() && !PrepareRecordFolder(options.recordFolder)) return std::nullopt;
-    return options;
+    return options.recordFolder.empty() || PrepareRecordFolder(options.recordFolder);
 }
 
-}  // namespace
-
-int RunMatch(const Args& args) {
-    const std::optional<MatchOptions> options = ParseMatchOptions(args);
-    if (!options) return kExitBadInput;
+int RunMatch(const MatchOptions& options) {
+    if (!CheckMatchOptions(options)) return kExitBadInput;
+    std::optional<LoadedPosition> from;
+    if (!options.fromPath.empty() && !(from = LoadPositionArgument(options.fromPath))) return kExitBadInput;
 
     ConsoleHost host;
     Referee referee(host);
     for (int s = 0; s < 2; ++s) {
         std::string error;
-        PlayerRef player = LoadPlayer(options->libraries[s], options->settings.players, &error);
+        PlayerRef player = LoadPlayer(options.libraries[s], options.settings.players, &error);
         if (!player) return Fail(error);
         referee.players[s].name = player->Name();
         referee.players[s].player = std::move(player);
     }
-    options->settings.ApplyTo(referee.match);
-    referee.league.quiet = options->quiet;
-    if (options->from) referee.match.startPosition = {options->from->board, options->from->sideToMove};
+    options.settings.ApplyTo(referee.match);
+    referee.league.quiet = options.quiet;
+    if (from) referee.match.startPosition = {from->board, from->sideToMove};
 
     MatchWatch watch;
-    if (options->verbose) watch.onLine = [](const std::string& line) { std::cout << line << '\n'; };
+    if (options.verbose) watch.onLine = [](const std::string& line) { std::cout << line << '\n'; };
     bool recorded = true;
-    if (!options->recordFolder.empty()) {
+    if (!options.recordFolder.empty()) {
         watch.onGameEnd = [&](int game, const MatchState& match) {
-            recorded = WriteMatchRecordFile(GameRecordPath(options->recordFolder, game), match, referee.players) &&
+            recorded = WriteMatchRecordFile(GameRecordPath(options.recordFolder, game), match, referee.players) &&
                        recorded;
         };
     }
     referee.StartNewMatch();
     RunWatchedMatch(referee, host, watch);
 
-    if (!recorded) return Fail("cannot write match records into '" + options->recordFolder + "'");
-    if (!options->recordPath.empty() &&
-        !WriteMatchRecordFile(options->recordPath, referee.match, referee.players)) {
-        return Fail("cannot write the match record '" + options->recordPath + "'");
+    if (!recorded) return Fail("cannot write match records into '" + options.recordFolder + "'");
+    if (!options.recordPath.empty() && !WriteMatchRecordFile(options.recordPath, referee.match, referee.players)) {
+        return Fail("cannot write the match record '" + options.recordPath + "'");
     }
     return 0;
+}
+
+}  // namespace
+
+void AddMatchCommand(CLI::App& program, int& exitCode) {
+    auto options = std::make_shared<MatchOptions>();
+    CLI::App* command = program.add_subcommand(
+        "match", "plays one match between two player libraries and prints every result box and the summary");
+    command->add_option("LIBRARIES", options->libraries, "RED_LIBRARY GREEN_LIBRARY, the player libraries")->expected(0, 2);
+    AddMatchSettings(*command, options->settings);
+    command->add_flag("--quiet", options->quiet, "print no result boxes and no summary");
+    command->add_flag("--verbose", options->verbose, "print every move with its evaluation text as the game goes");
+    AddValueOption(*command, "--from", "start every round from this position file instead of the opening",
+                   [options](const std::string& v) { options->fromPath = v; })
+        ->type_name("POSITION_FILE");
+    AddValueOption(*command, "--record", "save the last game as a match record",
+                   [options](const std::string& v) { options->recordPath = AbsolutePath(v); })
+        ->type_name("FILE");
+    AddValueOption(*command, "--record-all", "save every game as FOLDER/game-N.position",
+                   [options](const std::string& v) { options->recordFolder = AbsolutePath(v); })
+        ->type_name("FOLDER");
+    command->callback([options, &exitCode] { exitCode = RunMatch(*options); });
 }
 
 }  // namespace dolmaro::cli

@@ -1,5 +1,6 @@
 // dolmaro-cli moves POSITION_FILE
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "cli/cli_util.h"
@@ -9,9 +10,11 @@
 
 namespace dolmaro::cli {
 
-int RunMoves(const Args& args) {
-    if (args.size() != 1) return Fail("usage: dolmaro-cli moves POSITION_FILE");
-    const auto position = LoadPositionArgument(args[0]);
+namespace {
+
+int RunMoves(const std::string& positionFile) {
+    if (positionFile.empty()) return Fail("usage: dolmaro-cli moves POSITION_FILE");
+    const auto position = LoadPositionArgument(positionFile);
     if (!position) return kExitBadInput;
     LegalMoveList table;
     GenerateLegalMoves(position->board, position->sideToMove, table);
@@ -24,6 +27,16 @@ int RunMoves(const Args& args) {
     }
     std::cout << out;
     return 0;
+}
+
+}  // namespace
+
+void AddMovesCommand(CLI::App& program, int& exitCode) {
+    auto positionFile = std::make_shared<std::string>();
+    CLI::App* command = program.add_subcommand(
+        "moves", "the legal-move table of the side to move: square, column, row, flips per direction, total");
+    command->add_option("POSITION_FILE", *positionFile, "the position");
+    command->callback([positionFile, &exitCode] { exitCode = RunMoves(*positionFile); });
 }
 
 }  // namespace dolmaro::cli

@@ -1,5 +1,6 @@
 // dolmaro-cli replay FILE...
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,7 @@ std::string OutcomeLine(const ReplayOutcome& outcome) {
            (outcome.ended ? " end\n" : " open\n");
 }
 
-}  // namespace
-
-int RunReplay(const Args& args) {
+int RunReplay(const std::vector<std::string>& args) {
     if (args.empty()) return Fail("usage: dolmaro-cli replay FILE...");
     // Every file is read before anything is printed, so bad input prints no
     // partial results.
@@ -38,6 +37,16 @@ int RunReplay(const Args& args) {
     }
     std::cout << out;
     return 0;
+}
+
+}  // namespace
+
+void AddReplayCommand(CLI::App& program, int& exitCode) {
+    auto files = std::make_shared<std::vector<std::string>>();
+    CLI::App* command = program.add_subcommand(
+        "replay", "replays WTHOR (.wtb) or transcript files: RED GREEN EMPTY end|open per game, or illegal K SQUARE");
+    command->add_option("FILE", *files, "WTHOR files or text files with one game per line (f5d6c3...)");
+    command->callback([files, &exitCode] { exitCode = RunReplay(*files); });
 }
 
 }  // namespace dolmaro::cli

@@ -27,6 +27,9 @@ struct OpeningSuite {
 OpeningSuite ParseOpenings(std::string_view text);
 OpeningSuite ReadOpenings(const std::string& path);
 
+// The default suite, data/openings/default.txt, compiled into the program.
+std::string_view DefaultOpeningsText();
+
 // The first `count` openings (all of them when there are fewer).
 std::vector<std::string> FirstOpenings(const std::vector<std::string>& openings, std::size_t count);
 

@@ -16,7 +16,7 @@ const char* SideName(Colour side) { return side == RED ? "red" : "green"; }
 
 json SettingsJson(const TournamentSettings& s) {
     return {{"gauntlet", s.gauntlet}, {"depth", s.depth}, {"move_time_ms", s.moveTimeMs},
-            {"game_time_ms", s.gameTimeMs}, {"sandbox", s.sandbox}};
+            {"game_time_ms", s.gameTimeMs}, {"game_increment_ms", s.gameIncrementMs}, {"sandbox", s.sandbox}};
 }
 
 TournamentSettings SettingsFrom(const json& j) {
@@ -26,6 +26,7 @@ TournamentSettings SettingsFrom(const json& j) {
     s.moveTimeMs = j.at("move_time_ms").get<std::int64_t>();
     s.gameTimeMs = j.at("game_time_ms").get<std::int64_t>();
     s.sandbox = j.at("sandbox").get<bool>();
+    s.gameIncrementMs = j.value("game_increment_ms", std::int64_t{0});
     return s;
 }
 
@@ -40,6 +41,14 @@ TournamentIdentity IdentityFrom(const json& j) {
     identity.openings = j.at("openings").get<std::vector<std::string>>();
     identity.settings = SettingsFrom(j.at("settings"));
     return identity;
+}
+
+Shard ShardFrom(const json& header) {
+    if (!header.contains("shard")) return {};
+    std::string error;
+    const std::optional<Shard> shard = ParseShard(header.at("shard").get<std::string>(), &error);
+    if (!shard) throw std::runtime_error("shard " + error);
+    return *shard;
 }
 
 json SideJson(int player, const TournamentIdentity& identity) {
@@ -157,13 +166,14 @@ std::vector<std::string> IdentityDifferences(const TournamentIdentity& recorded,
     return differences;
 }
 
-std::string HeaderLine(const TournamentIdentity& identity) {
+std::string HeaderLine(const TournamentIdentity& identity, const Shard& shard) {
     json players = json::array();
     for (const TournamentPlayer& p : identity.players) {
         players.push_back({{"name", p.name}, {"library", p.library}, {"sha256", p.sha256}});
     }
     const json header = {{"format", kResultsFormat}, {"version", kResultsVersion}, {"players", players},
-                         {"openings", identity.openings}, {"settings", SettingsJson(identity.settings)}};
+                         {"openings", identity.openings}, {"settings", SettingsJson(identity.settings)},
+                         {"shard", std::to_string(shard.index) + "/" + std::to_string(shard.count)}};
     return header.dump();
 }
 
@@ -193,7 +203,10 @@ ResultsContent ParseResults(std::string_view text) {
         try {
             if (last && !line.terminated) throw std::runtime_error("no line feed");
             const json j = json::parse(line.text);
-            if (index == 0) content.identity = IdentityFrom(j);
+            if (index == 0) {
+                content.identity = IdentityFrom(j);
+                content.shard = ShardFrom(j);
+            }
             else content.games.push_back(GameFrom(j, content.identity));
             content.keptBytes = line.end;
         } catch (const std::exception& e) {
@@ -218,14 +231,14 @@ ResultsContent ReadResults(const std::string& path) {
 }
 
 std::unique_ptr<ResultsWriter> ResultsWriter::Create(const std::string& path, const TournamentIdentity& identity,
-                                                     std::string* error) {
+                                                     std::string* error, const Shard& shard) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (error) *error = path + ": cannot create file";
         return nullptr;
     }
     std::unique_ptr<ResultsWriter> writer(new ResultsWriter(fd, identity));
-    if (!writer->WriteLine(HeaderLine(identity))) {
+    if (!writer->WriteLine(HeaderLine(identity, shard))) {
         if (error) *error = path + ": cannot write file";
         return nullptr;
     }

@@ -5,7 +5,9 @@
 // Header: {"format":"dolmaro-tournament","version":1,
 //          "players":[{"name":..,"library":..,"sha256":..},...],
 //          "openings":["f5d6c3",...],
-//          "settings":{"gauntlet":0,"depth":1,"move_time_ms":0,"game_time_ms":0,"sandbox":false}}
+//          "settings":{"gauntlet":0,"depth":1,"move_time_ms":0,"game_time_ms":0,"game_increment_ms":0,
+//                      "sandbox":false},
+//          "shard":"1/1"}   (the part of the schedule the file holds; see schedule.h)
 // Game:   {"game":12,"red":{"player":0,"name":..,"library":..},"green":{...},
 //          "opening":{"index":3,"moves":"f5d6c3"},"moves":"c4e3...",
 //          "discs":{"red":40,"green":24},"result":1,
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "tournament/game_record.h"
+#include "tournament/schedule.h"
 
 namespace dolmaro {
 
@@ -40,6 +43,7 @@ struct TournamentSettings {
     std::int64_t moveTimeMs = 0;  // 0: no limit
     std::int64_t gameTimeMs = 0;  // 0: no limit
     bool sandbox = false;
+    std::int64_t gameIncrementMs = 0;  // added to the game budget after each move
     bool operator==(const TournamentSettings&) const = default;
 };
 
@@ -58,6 +62,7 @@ std::vector<std::string> IdentityDifferences(const TournamentIdentity& recorded,
 
 struct ResultsContent {
     TournamentIdentity identity;
+    Shard shard;               // 1/1 for a whole tournament
     std::vector<GameRecord> games;
     std::string note;          // e.g. that a torn last line was ignored
     std::size_t keptBytes = 0; // length of the header and the game lines accepted
@@ -73,7 +78,7 @@ ResultsContent ParseResults(std::string_view text);
 ResultsContent ReadResults(const std::string& path);
 
 // The JSON lines themselves (without the line feed).
-std::string HeaderLine(const TournamentIdentity& identity);
+std::string HeaderLine(const TournamentIdentity& identity, const Shard& shard = {});
 std::string GameLine(const GameRecord& game, const TournamentIdentity& identity);
 
 // Appends game lines to a results file, one complete line per call, written
@@ -83,7 +88,7 @@ class ResultsWriter {
 public:
     // A new file holding only the header; an existing file is replaced.
     static std::unique_ptr<ResultsWriter> Create(const std::string& path, const TournamentIdentity& identity,
-                                                 std::string* error);
+                                                 std::string* error, const Shard& shard = {});
     // An existing file read by ReadResults: cut to its accepted lines (a torn
     // last line goes), then appended to.
     static std::unique_ptr<ResultsWriter> Resume(const std::string& path, const ResultsContent& content,

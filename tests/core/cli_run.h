@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 namespace dolmaro::testing {
 
 struct CliRun {
@@ -30,6 +32,10 @@ inline std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+
+// A temporary folder that removes itself.
+using TemporaryFolder = TempFolder;
 
 // Runs dolmaro-cli with `arguments` (already quoted as needed).  Standard
 // output is captured, or goes where `stdoutRedirection` (">/dev/full") says.

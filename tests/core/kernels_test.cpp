@@ -34,7 +34,7 @@ TEST(KernelChoice, BadKernelArgumentsAreUsageErrors) {
         const char* arguments;
         const char* named;
     };
-    for (const Case& c : {Case{"perft 3 --kernel sse9", "'sse9'"}, Case{"perft 3 --kernel", "usage"},
+    for (const Case& c : {Case{"perft 3 --kernel sse9", "'sse9'"}, Case{"perft 3 --kernel", "--kernel"},
                           Case{"perft --kernel portable", "usage"}}) {
         const CliRun run = RunCli(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.arguments;

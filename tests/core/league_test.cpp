@@ -29,6 +29,7 @@ using testing::CliRun;
 using testing::PlayerPath;
 using testing::InProcessPlayers;
 using testing::RunCli;
+using testing::TemporaryFolder;
 using testing::RecordingHost;
 using testing::SeatPlayer;
 using testing::SteppingClock;
@@ -317,8 +318,6 @@ TEST(LeagueStatistics, AnIllegalMoveForfeitsAnOrdinaryLostGame) {
                          "Wrong move, artificial player lost the game!"),
               2);
 }
-
-using TemporaryFolder = testing::TempFolder;
 
 // The calls a recorder player logged, when DOLMARO_RECORDER_LOG names the log.
 std::vector<std::string> ReadLines(const std::string& path) {
