@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace dolmaro {
 
@@ -66,6 +67,20 @@ void PlayerLog::Drain(int outputFd) {
             Note("[dolmaro] output beyond " + std::to_string(limitBytes_) + " bytes dropped");
         }
     }
+}
+
+// Here written_ is the size of the file after the last look.
+void PlayerLog::TookDirectOutput() {
+    if (fd_ < 0) return;
+    const off_t size = lseek(fd_, 0, SEEK_END);
+    if (size < 0 || size == written_) return;
+    empty_ = false;
+    atLineStart_ = false;
+    const std::int64_t keep = truncated_ ? written_ : limitBytes_;
+    if (size > keep && ftruncate(fd_, keep) == 0 && !std::exchange(truncated_, true)) {
+        Note("[dolmaro] output beyond " + std::to_string(limitBytes_) + " bytes dropped");
+    }
+    written_ = lseek(fd_, 0, SEEK_END);
 }
 
 void PlayerLog::Note(std::string_view line) {

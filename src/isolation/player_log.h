@@ -29,6 +29,12 @@ public:
     // Copies what the non-blocking pipe `outputFd` holds; beyond the limit
     // the output is dropped, with one line saying so.
     void Drain(int outputFd);
+    // The log's file, for a bot called in this process, whose output goes
+    // there directly (see InProcessCall); -1 when there is none.
+    int fd() const { return fd_; }
+    // After such output: the log is kept, and what lies beyond the limit is
+    // cut off, with one line saying so.
+    void TookDirectOutput();
     // Adds a line of the referee's own (e.g. a fault), outside the limit.
     void Note(std::string_view line);
 

@@ -38,6 +38,7 @@ struct PlayerFault {
         IllegalMove,  // a square on the board that is not a legal move
         Channel,      // the channel to the host broke or carried garbage
         Memory,       // the bot ran out of memory
+        Overrun,      // wrote past the board copy it was handed (in this process)
         CannotStart,  // the host could not be started
     };
     Kind kind = Kind::Crash;

@@ -21,14 +21,18 @@ Function LookUp(void* handle, const char* name) {
     return reinterpret_cast<Function>(dlsym(handle, name));
 }
 
-// Handles held by live PlayerLibrary objects; a handle shared by two of them
-// (see Load) is listed once per holder.
-std::mutex liveHandlesMutex;
-std::multiset<void*> liveHandles;
+// Handles ever given to a PlayerLibrary.  Libraries stay mapped once loaded
+// (see Open), so a handle listed here still holds the global variables its
+// earlier holders left.
+std::mutex loadedHandlesMutex;
+std::set<void*> loadedHandles;
 
+// RTLD_NODELETE keeps a library's code mapped after the last holder lets
+// go: a thread that a bot left running (called in this process) then never
+// runs into unmapped memory.
 void* Open(const std::string& file, std::string* error) {
     dlerror();
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr && error) {
         const char* reason = dlerror();
         *error = reason ? reason : file + ": cannot be loaded";
@@ -38,9 +42,10 @@ void* Open(const std::string& file, std::string* error) {
 
 // Loads a private copy of the file.  The loader maps a file only once per
 // process, so a player loaded a second time (the same bot on both sides, or
-// added twice to a league) would share its global variables with the first:
-// the second InitGame would overwrite the first side's colour.  A copy has
-// globals of its own.  The copy is unlinked as soon as it is mapped.
+// added twice to a league, or chosen again after it was let go) would share
+// its global variables with the first: the second InitGame would overwrite
+// the first side's colour.  A copy has globals of its own.  The copy is
+// unlinked as soon as it is mapped.
 void* OpenPrivateCopy(const std::string& file) {
     const char* folder = std::getenv("TMPDIR");
     std::string copy = std::string(folder && *folder ? folder : "/tmp") + "/dolmaro-player-XXXXXX.so";
@@ -66,8 +71,8 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::Load(const std::string& path
     const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
     void* handle = Open(file, error);
     if (handle == nullptr) return nullptr;
-    std::lock_guard lock(liveHandlesMutex);
-    if (liveHandles.contains(handle)) {
+    std::lock_guard lock(loadedHandlesMutex);
+    if (loadedHandles.contains(handle)) {
         // When no private copy can be made (no writable temporary folder, or
         // one that may not hold programs), the instance already loaded is
         // shared: the player still plays, as it would have to on a system
@@ -77,7 +82,7 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::Load(const std::string& path
             handle = copy;
         }
     }
-    liveHandles.insert(handle);
+    loadedHandles.insert(handle);
     return std::shared_ptr<const PlayerLibrary>(new PlayerLibrary(handle, path));
 }
 
@@ -95,11 +100,9 @@ std::shared_ptr<const PlayerLibrary> PlayerLibrary::InProcess(const PlayerEntryP
     return library;
 }
 
+// The library stays mapped (RTLD_NODELETE) but is no longer reachable.
 PlayerLibrary::~PlayerLibrary() {
-    if (handle_ == nullptr) return;
-    std::lock_guard lock(liveHandlesMutex);
-    liveHandles.erase(liveHandles.find(handle_));
-    dlclose(handle_);
+    if (handle_ != nullptr) dlclose(handle_);
 }
 
 bool PlayerLibrary::IsPlayer() const {

@@ -15,11 +15,13 @@ struct PlayerEntryPoints {
     GetEvaluationTextFunction getEvaluationText = nullptr;  // optional
 };
 
-// One loaded player library.  It is unloaded when the object is destroyed, so
-// a holder releases it by dropping its reference; a library shared by a league
-// entry and a player slot is unloaded once, when the last holder lets go.
-// Entry points are only ever reached through a live reference, so none can be
-// called after the library is gone.
+// One loaded player library.  It is released when the object is destroyed,
+// so a holder releases it by dropping its reference; a library shared by a
+// league entry and a player slot is released once, when the last holder lets
+// go.  Its code stays mapped after that (a thread the bot left running goes
+// on safely), but entry points are only ever reached through a live
+// reference, so none is called after the release.  Loading the file again
+// gives a fresh instance (see Load).
 class PlayerLibrary {
 public:
     // Loads the library at `path` and looks up the four entry points.

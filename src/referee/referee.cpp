@@ -59,6 +59,7 @@ void Referee::StartRound(std::int32_t round) {
     EvalTextLog().swap(match.evalTexts);
     SaveStartPosition(match);
     human.hoverRow = human.hoverColumn = -1;
+    DropPendingClicks();
     InitPlayers();
     StartHumanClockIfToMove();
 }
@@ -315,11 +316,10 @@ void Referee::EndMatch() {
         host_.ShowMessage(MatchSummaryText(players[0].name, match.timeMs[0], match.redPoints, match.greenPoints,
                                            match.timeMs[1], players[1].name));
     }
-    if (league.InProgress()) {
-        schedule_.MatchEnded();
-        return;
-    }
-    for (PlayerSlot& slot : players.slot) slot.ReleaseBot();
+    // Outside a league the bots stay in their slots, so that a bot author
+    // can still let them play single turns on positions; they are let go
+    // when new players are chosen.
+    if (league.InProgress()) schedule_.MatchEnded();
 }
 
 void Referee::StartNextLeagueMatch() { schedule_.StartNextMatch(); }
@@ -339,11 +339,33 @@ void Referee::StartNewMatch() {
 
 void Referee::LeaveLeagueMatch() { schedule_.LeaveMatch(); }
 
+// No game is in progress once the game on the board is over or the match has
+// ended: a click then would be played as the first move of the next game.
 void Referee::RecordHumanClick(MoveCoord square) {
     const int s = ColourSlot(match.sideToMove);
+    if (match.gameOver || match.MatchEnded()) return;
     if (players[s].IsArtificial() || human.humanMoveReady[s]) return;
     human.pendingHumanMove[s] = square;
     human.humanMoveReady[s] = true;
+}
+
+void Referee::DropPendingClicks() {
+    human.humanMoveReady[0] = human.humanMoveReady[1] = false;
+}
+
+std::string Referee::WhyNoBotTurn() {
+    const char* side = match.sideToMove == RED ? "RED" : "GREEN";
+    GenerateLegalMoves(match);
+    if (match.legalMoves.count <= 0) {
+        LegalMoveList other;
+        GenerateLegalMoves(match.board, static_cast<Colour>(-match.sideToMove), other);
+        if (other.count <= 0) return "No turn played: the game is over, neither side has a legal move";
+        return std::string("No turn played: ") + side + " has no legal move";
+    }
+    const PlayerSlot& slot = players[ColourSlot(match.sideToMove)];
+    if (!slot.IsArtificial()) return std::string("No turn played: ") + side + " is played by a person";
+    if (slot.Bot() == nullptr) return std::string("No turn played: ") + side + " has no player library set";
+    return "";
 }
 
 void Referee::ChangeSearchDepth(std::int32_t depth) {

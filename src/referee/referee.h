@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "league/league.h"
 #include "players/player_slots.h"
@@ -56,8 +57,15 @@ public:
     // played again when the league goes on.
     void LeaveLeagueMatch();
     // A click of a person on the board: kept as the pending move of the side
-    // to move unless that side is artificial or already has one.
+    // to move unless that side is artificial or already has one, or no game
+    // is in progress (the game on the board is over, or the match has ended).
+    // A new round drops pending clicks.
     void RecordHumanClick(MoveCoord square);
+    // Why no bot can play a turn on the board now ("No turn played: the game
+    // is over...", "...RED is played by a person", "...GREEN has no legal
+    // move", "...has no player library set"), or "" when the side to move's
+    // bot can be asked.  Leaves the legal-move table current.
+    std::string WhyNoBotTurn();
     // Sets the search depth; when it changes during a game, the artificial
     // players are told at once, RED first.
     void ChangeSearchDepth(std::int32_t depth);
@@ -76,6 +84,7 @@ public:
 
 private:
     void InitPlayers();
+    void DropPendingClicks();
     void Forfeit(Colour winner);
     void StartHumanClockIfToMove();
     void ScoreFinishedGame();

@@ -105,13 +105,20 @@ void CbrelkoView::SetPlayerSettings(const PlayerSettings& settings) {
 // forfeits).  No entry point of a released library is ever reached.  A
 // league match on the board stops being one: its players are being replaced,
 // so nothing more of it goes into the league table.
-void CbrelkoView::OnSelectNewPlayers() {
+void CbrelkoView::OnSelectNewPlayers() { ChooseNewPlayers(); }
+
+bool CbrelkoView::ChooseNewPlayers() {
     OnPause();
     referee_.LeaveLeagueMatch();
     SelectPlayersDialog dialog(referee_.players, playerSettings_.players, *libraryDialog_, this);
     connect(&dialog, &SelectPlayersDialog::libraryRefused, this, &CbrelkoView::ReportProblem);
-    if (dialog.exec() != QDialog::Accepted) return;
+    connect(&dialog, &SelectPlayersDialog::libraryAccepted, this, &CbrelkoView::statusMessage);
+    if (dialog.exec() != QDialog::Accepted) return false;
     referee_.StartNewMatch();
+    const PlayerSlots& players = referee_.players;
+    emit statusMessage(QStringLiteral("New match: %1 (red) against %2 (green)")
+                           .arg(QString::fromStdString(players[0].name), QString::fromStdString(players[1].name)));
+    return true;
 }
 
 void CbrelkoView::OnOpenPosition() {
@@ -121,10 +128,24 @@ void CbrelkoView::OnOpenPosition() {
     ReadPositionAndRepaint(path);
 }
 
-// Before any position file was chosen this does nothing at all.
+// The bots last chosen stay seated after their match, so this plays a turn
+// on the reloaded position also then; the status bar says when none can be
+// played.
 void CbrelkoView::OnReloadPosition() {
-    if (positionPath_.isEmpty()) return;
-    if (ReadPositionAndRepaint(positionPath_) && referee_.SideToMoveIsArtificial()) PlayTurnWithTimerHeld();
+    if (positionPath_.isEmpty()) {
+        emit statusMessage(QStringLiteral("No position to reload: open a position file first"));
+        return;
+    }
+    if (ReadPositionAndRepaint(positionPath_)) PlayBotTurn();
+}
+
+void CbrelkoView::PlayBotTurn() {
+    const std::string why = referee_.WhyNoBotTurn();
+    if (!why.empty()) {
+        emit statusMessage(QString::fromStdString(why));
+        return;
+    }
+    PlayTurnWithTimerHeld();
 }
 
 // A file that cannot be read in full changes nothing; the status bar says why.
@@ -181,13 +202,24 @@ void CbrelkoView::FinishSingleTurn() {
 }
 
 // Evaluation texts on and depth 1, then the three dialogs in turn; cancelling
-// one does not stop the next.
+// one does not stop the next.  A new match from the selection waits for the
+// position: its timer stays stopped while the position dialog is open.  A
+// position chosen is laid out and the bot to move plays one turn on it (as
+// "Reload position and play single turn" does), then play rests; with the
+// position dialog cancelled the new match plays as after "Select new players".
 void CbrelkoView::OnStartTesting() {
     referee_.match.noEvalText = false;
     referee_.match.searchDepth = 1;
     OnOptions();
-    OnSelectNewPlayers();
-    OnOpenPosition();
+    const bool newMatch = ChooseNewPlayers();
+    StopTimer();
+    const QString path = ChooseFile(*positionDialog_);
+    if (path.isEmpty()) {
+        if (newMatch) StartTimer();
+        return;
+    }
+    positionPath_ = path;
+    if (ReadPositionAndRepaint(path)) PlayBotTurn();
 }
 
 void CbrelkoView::OnOptions() {

@@ -134,6 +134,12 @@ private:
     // Runs a turn outside the tick with the timer held, so that no tick can
     // enter the turn while a message box inside it runs its own loop.
     void PlayTurnWithTimerHeld();
+    // The player selection dialog; on OK a new match is laid out and the
+    // timer started.  Returns whether it was accepted.
+    bool ChooseNewPlayers();
+    // Plays one turn of the bot to move, or says in the status bar why none
+    // can be played.
+    void PlayBotTurn();
     // Reads a position file into the board and side to move, then repaints;
     // false, with the board unchanged and the reason shown, when not read in full.
     bool ReadPositionAndRepaint(const QString& path);

@@ -160,6 +160,7 @@ void PlayLeagueDialog::AddPlayer() {
         emit statusMessage(QStringLiteral("Player not added: ") + Text(error));
         return;
     }
+    emit statusMessage(QStringLiteral("Player added: ") + Text(entry->name));
     league_->entries.push_back(std::move(*entry));
     controls_->table->addTopLevelItem(new QTreeWidgetItem(QStringList{Text(league_->entries.back().name)}));
     FillLeagueTable(false);
@@ -205,6 +206,7 @@ void PlayLeagueDialog::PlayNextMatch() {
         return;
     }
     if (league_ && !league_->running) league_->StartOver();
+    emit statusMessage(QString());  // an old problem is no longer news
     accept();
 }
 

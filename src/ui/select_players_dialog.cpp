@@ -49,12 +49,19 @@ SelectPlayersDialog::SelectPlayersDialog(PlayerSlots& players, const PlayerOptio
 }
 
 // A library that is not a player leaves the side unset without a message
-// box; the reason goes out through libraryRefused for the status bar.
+// box; the reason goes out through libraryRefused for the status bar, and an
+// accepted player replaces it there through libraryAccepted.
 void SelectPlayersDialog::ChooseLibrary(int slot) {
     const QString path = ChooseFile(libraryDialog_);
     if (path.isEmpty()) return;
     const std::string reason = selection_.ChooseLibrary(slot, QFile::encodeName(path).toStdString());
-    if (!reason.empty()) emit libraryRefused(QString::fromStdString(reason));
+    if (reason.empty()) {
+        emit libraryAccepted(QStringLiteral("%1 plays %2 (%3)")
+                                 .arg(QString::fromStdString(selection_.Slot(slot).name),
+                                      slot == 0 ? QStringLiteral("RED") : QStringLiteral("GREEN"), path));
+    } else {
+        emit libraryRefused(QString::fromStdString(reason));
+    }
     playerButtons_[slot]->setText(ButtonText(selection_.Slot(slot).name));
 }
 

@@ -35,6 +35,8 @@ public slots:
 signals:
     // A chosen library was not taken as a player, and why.
     void libraryRefused(const QString& reason);
+    // A chosen library was taken as a player: a line for the status bar.
+    void libraryAccepted(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

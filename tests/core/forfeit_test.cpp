@@ -18,6 +18,7 @@
 namespace dolmaro {
 namespace {
 
+using testing::ForfeitHost;
 using testing::PlayerPath;
 using testing::RecordingHost;
 using testing::RunCli;
@@ -27,12 +28,6 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-class ForfeitHost : public RecordingHost {
-public:
-    void ReportForfeit(const ForfeitRecord& forfeit) override { forfeits.push_back(forfeit); }
-    std::vector<ForfeitRecord> forfeits;
-};
 
 PlayerOptions IsolatedPlayers() {
     PlayerOptions options;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ public:
     int leagueDialogShowings = 0;
 };
 
+// A recording host that also keeps the forfeits it is told of.
+class ForfeitHost : public RecordingHost {
+public:
+    void ReportForfeit(const ForfeitRecord& forfeit) override { forfeits.push_back(forfeit); }
+    std::vector<ForfeitRecord> forfeits;
+};
+
 // Each reading moves the clock on by `step` milliseconds.
 class SteppingClock : public Clock {
 public:
@@ -51,10 +59,12 @@ private:
 inline std::string PlayerPath(const std::string& name) { return std::string(DOLMARO_PLAYERS_DIR) + "/" + name + ".so"; }
 
 // The referee's tests call the sample players in this process, so that a
-// stepping clock times them and the recorder can write its log.
+// stepping clock times them and the recorder can write its log.  What the
+// bots print goes to logs beside the tests.
 inline PlayerOptions InProcessPlayers() {
     PlayerOptions options;
     options.inProcess = true;
+    options.logFolder = std::filesystem::absolute("in-process-test-logs").string();
     return options;
 }
 

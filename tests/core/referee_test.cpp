@@ -241,6 +241,70 @@ TEST(Turn, ClicksDoNotCountForAnArtificialSide) {
     EXPECT_FALSE(referee.human.humanMoveReady[1]);
 }
 
+// A click counts only while a game is in progress, and a new round drops a
+// click still pending: no click becomes the first move of the next game.
+TEST(Turn, ClicksOutsideAGameAreNotKept) {
+    RecordingHost host;
+    Referee referee(host);
+    SeatPlayer(referee, RED, "illegal");  // both forfeit at once: the match ends quickly
+    SeatPlayer(referee, GREEN, "illegal");
+    referee.StartNewMatch();
+    TickUntilTimerStops(referee, host);
+    ASSERT_TRUE(referee.match.MatchEnded());
+    referee.players[0].player = MakePerson();
+    referee.match.sideToMove = RED;
+    referee.RecordHumanClick({2, 3});
+    EXPECT_FALSE(referee.human.humanMoveReady[0]) << "after the match";
+
+    referee.StartRound(0);
+    referee.match.gameOver = true;
+    referee.RecordHumanClick({2, 3});
+    EXPECT_FALSE(referee.human.humanMoveReady[0]) << "after the game";
+
+    referee.match.gameOver = false;
+    referee.RecordHumanClick({2, 3});
+    EXPECT_TRUE(referee.human.humanMoveReady[0]) << "during the game";
+    referee.StartRound(1);
+    EXPECT_FALSE(referee.human.humanMoveReady[0]) << "dropped by the new round";
+}
+
+// Why "Reload position and play single turn" plays nothing: the first reason
+// that applies, or "" when the bot to move can be asked.
+TEST(Turn, WhyNoBotTurn) {
+    struct Case {
+        const char* board;
+        bool redIsPerson, redHasBot;
+        const char* why;
+    };
+    const char* kOpening =
+        "........"
+        "........"
+        "........"
+        "...gr..."
+        "...rg..."
+        "........"
+        "........"
+        "........";
+    const char* kFull = "rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr";
+    const Case cases[] = {
+        {kOpening, false, true, ""},
+        {kOpening, true, false, "No turn played: RED is played by a person"},
+        {kOpening, false, false, "No turn played: RED has no player library set"},
+        {kRedMustPass, false, true, "No turn played: RED has no legal move"},
+        {kFull, false, true, "No turn played: the game is over, neither side has a legal move"},
+    };
+    for (const Case& c : cases) {
+        RecordingHost host;
+        Referee referee(host);
+        SeatPlayer(referee, RED, "greedy");
+        if (c.redIsPerson) referee.players[0].player = MakePerson();
+        if (!c.redHasBot) referee.players[0].ReleaseBot();
+        referee.match.board = BoardFrom(c.board);
+        referee.match.sideToMove = RED;
+        EXPECT_EQ(referee.WhyNoBotTurn(), c.why) << c.why;
+    }
+}
+
 TEST(Turn, ThinkingTimeIsTheMakeMoveCallOnly) {
     // Every clock reading moves time on by 1000 ms: an artificial move that
     // adds exactly 1000 ms was timed by two readings around MakeMove alone.
@@ -356,8 +420,8 @@ TEST(Match, TwoAndFourRoundsBetweenSamplePlayers) {
         EXPECT_FALSE(run.match.gameInProgress);
         EXPECT_TRUE(run.match.gameOver);
         EXPECT_EQ(run.match.roundCounter, static_cast<int>(games));
-        EXPECT_FALSE(run.librariesHeld[0]);
-        EXPECT_FALSE(run.librariesHeld[1]);
+        EXPECT_TRUE(run.librariesHeld[0]) << "kept for single turns until new players are chosen";
+        EXPECT_TRUE(run.librariesHeld[1]);
         EXPECT_EQ(run.messages.size(), static_cast<std::size_t>(games) + 1) << "a result box per game, then the summary";
         EXPECT_EQ(run.messages.back().rfind("Match: AlphaBeta (", 0), 0u) << run.messages.back();
     }
@@ -393,14 +457,14 @@ TEST(Match, APassInATickDrivenGame) {
     EXPECT_EQ(host.messages.front(), "Greedy (green) wins.\nGreedy (red) 0 : 64 Greedy (green)");
 }
 
-TEST(Match, SameLibraryOnBothSidesPlaysItselfAndIsReleasedByEachSlot) {
+TEST(Match, SameLibraryOnBothSidesPlaysItselfAndIsKeptByEachSlot) {
     // Each side gets an instance of its own: the greedy player keeps its
     // colour in a global, and a shared instance would answer for the wrong side.
     const MatchRun run = PlayMatch("greedy", "greedy", false);
     EXPECT_EQ(run.messages.size(), 3u) << "two results and the summary, no forfeit";
     EXPECT_EQ(run.match.redPoints + run.match.greenPoints, 2.0f);
-    EXPECT_FALSE(run.librariesHeld[0]);
-    EXPECT_FALSE(run.librariesHeld[1]);
+    EXPECT_TRUE(run.librariesHeld[0]);
+    EXPECT_TRUE(run.librariesHeld[1]);
 }
 
 }  // namespace

@@ -150,9 +150,12 @@ private slots:
         QCOMPARE(league.entries[0].libraryPath, PlayerPath("greedy").toStdString());
         QVERIFY(league.entries[2].IsPlayable());
         QVERIFY(boxes.isEmpty());
-        QCOMPARE(status.count(), 2);
-        QVERIFY(status[0][0].toString().contains(QStringLiteral("MakeMove")));
-        QVERIFY(status[1][0].toString().contains(QStringLiteral("absent.so")));
+        // Each added player replaces an old problem in the status bar.
+        QCOMPARE(status.count(), 5);
+        QCOMPARE(status[0][0].toString(), QStringLiteral("Player added: Greedy"));
+        QCOMPARE(status[2][0].toString(), QStringLiteral("Player added: "));
+        QVERIFY(status[3][0].toString().contains(QStringLiteral("MakeMove")));
+        QVERIFY(status[4][0].toString().contains(QStringLiteral("absent.so")));
 
         league.running = true;
         chooserAnswers = {PlayerPath("greedy")};
@@ -251,9 +254,12 @@ private slots:
             league.finished = true;
             league.running = running;
             Show();
+            QSignalSpy status(dialog, &PlayLeagueDialog::statusMessage);
             Click("playNextMatch");
             QVERIFY(!dialog->isVisible());
             QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(status.size(), 1);  // the status bar's old problem goes
+            QCOMPARE(status[0][0].toString(), QString());
             QCOMPARE(league.firstIndex, running ? 2 : 0);
             QCOMPARE(league.secondIndex, running ? 3 : 0);
             QCOMPARE(league.finished, running);

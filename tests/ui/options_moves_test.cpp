@@ -176,6 +176,42 @@ private slots:
         QVERIFY(!program.match().noEvalText);
     }
 
+    // "Start testing" with players chosen: the new match does not play while
+    // the position dialog is open; the chosen position gets one turn of the
+    // bot to move, then play rests.
+    void startTestingWaitsForThePosition() {
+        Program program;
+        QTemporaryDir dir;
+        const QString position = WriteFile(dir, QStringLiteral("green.position"),
+                                           "1\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 -1 0 0 0 0\n0 0 0 -1 -1 0 0 0\n"
+                                           "0 0 0 -1 1 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n");
+        bool timerWhileChoosing = true;
+        std::size_t movesWhileChoosing = 99;
+        SetFileChooserHandler([&](QFileDialog& dialog) -> QString {
+            if (&dialog != &program.view().positionDialog()) return PlayerPath("greedy");
+            timerWhileChoosing = program.view().timerActive();
+            QTest::qWait(30);  // ticks would play now
+            movesWhileChoosing = program.match().moveHistory.size();
+            return position;
+        });
+        WhenModalOpens([&](QWidget* options) {
+            WhenModalOpens([&](QWidget* selection) {
+                auto* dialog = qobject_cast<SelectPlayersDialog*>(selection);
+                Click(dialog->playerButton(0));
+                Click(dialog->playerButton(1));
+                Click(Button(dialog, "OK"));
+            });
+            options->close();
+        });
+        program.Key(Qt::Key_T, Qt::ControlModifier);
+        SetFileChooserHandler({});
+        QVERIFY(!timerWhileChoosing);
+        QCOMPARE(movesWhileChoosing, std::size_t{0});
+        QCOMPARE(program.match().moveHistory.size(), std::size_t{1});
+        QCOMPARE(program.match().moveHistory[0].colour, GREEN);
+        QVERIFY(!program.view().timerActive());
+    }
+
 private:
     static QStringList ShownMoves(Program& program) {
         QStringList lines;

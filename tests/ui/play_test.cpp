@@ -110,7 +110,64 @@ private slots:
         QCOMPARE(messages.texts.size(), 3);
         QCOMPARE(program.match().redPoints, red);
         QVERIFY(!program.view().timerActive());
-        QVERIFY(!program.referee().players[0].player && !program.referee().players[1].player);
+    }
+
+    // After a match the bots last chosen stay seated: a position opened then
+    // gets its turn from "Reload position and play single turn", and when no
+    // bot can play, the status bar says why.  A click then is not kept for
+    // the next match.
+    void afterAMatchItsBotsStillPlaySingleTurns() {
+        MessageRecorder messages;
+        FileAnswers files;
+        Program program;
+        Seat(program.view(), 0, "illegal");
+        Seat(program.view(), 1, "greedy");
+        program.referee().StartNewMatch();
+        QTRY_VERIFY_WITH_TIMEOUT(program.match().MatchEnded(), 30000);
+        const qsizetype boxes = messages.texts.size();
+        const auto status = [&] { return program.frame()->statusBar()->currentMessage(); };
+        program.Key(Qt::Key_R);
+        QCOMPARE(status(), QStringLiteral("No position to reload: open a position file first"));
+
+        QTemporaryDir dir;
+        files.answers = {WritePosition(dir, "green.position", kAfterD3)};
+        program.Key(Qt::Key_O, Qt::ControlModifier);
+        program.Key(Qt::Key_R);
+        QCOMPARE(program.match().moveHistory.size(), std::size_t{1});
+        QCOMPARE(program.match().moveHistory[0].colour, GREEN);
+
+        program.referee().players[0].player = MakePerson();
+        ClickSquare(program.view(), 2, 2);
+        QVERIFY(!program.referee().human.humanMoveReady[0]);
+        QVERIFY(!program.referee().human.humanMoveReady[1]);
+
+        const QString kGreenMustPass = QStringLiteral(
+            "1\n-1 1 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n"
+            "0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0 0\n");
+        const QString kOver = QStringLiteral("1\n") + QStringLiteral("1 1 1 1 1 1 1 1\n").repeated(8);
+        const struct {
+            QString position;
+            bool greenPerson;
+            bool greenUnset;
+            QString why;
+        } cases[] = {
+            {kAfterD3, true, false, QStringLiteral("No turn played: GREEN is played by a person")},
+            {kAfterD3, false, true, QStringLiteral("No turn played: GREEN has no player library set")},
+            {kGreenMustPass, false, false, QStringLiteral("No turn played: GREEN has no legal move")},
+            {kOver, false, false, QStringLiteral("No turn played: the game is over, neither side has a legal move")},
+        };
+        for (const auto& c : cases) {
+            Seat(program.view(), 1, "greedy");
+            if (c.greenPerson) program.referee().players[1].player = MakePerson();
+            if (c.greenUnset) program.referee().players[1].ReleaseBot();
+            const std::size_t moves = program.match().moveHistory.size();
+            files.answers = {WritePosition(dir, "case.position", c.position)};
+            program.Key(Qt::Key_O, Qt::ControlModifier);
+            program.Key(Qt::Key_R);
+            QCOMPARE(status(), c.why);
+            QCOMPARE(program.match().moveHistory.size(), moves);
+        }
+        QCOMPARE(messages.texts.size(), boxes);
     }
 
     void openAndReloadPosition() {

@@ -102,11 +102,15 @@ private slots:
         Program program;
         FileAnswers files;
         files.answers = {path, PlayerPath("greedy")};
+        const auto status = [&] { return program.frame()->statusBar()->currentMessage(); };
         Select(program, [&](SelectPlayersDialog& dialog) {
             Click(dialog.playerButton(0));
             QCOMPARE(dialog.playerButton(0)->text(), QStringLiteral("Player 1"));
             QVERIFY(messages.texts.isEmpty());
+            QVERIFY2(status().contains(reason), qPrintable(status()));
+            // An accepted library replaces the old problem, and so does the new match.
             Click(dialog.playerButton(1));
+            QCOMPARE(status(), QStringLiteral("Greedy plays GREEN (%1)").arg(PlayerPath("greedy")));
             Click(Button(&dialog, "OK"));
             QCOMPARE(messages.texts, QStringList{QStringLiteral("Artificial players not set!")});
             QVERIFY(dialog.isVisible());
@@ -114,19 +118,18 @@ private slots:
             Click(Button(&dialog, "OK"));
             QVERIFY(!dialog.isVisible());
         });
-        QVERIFY2(program.frame()->statusBar()->currentMessage().contains(reason),
-                 qPrintable(program.frame()->statusBar()->currentMessage()));
+        QCOMPARE(status(), QStringLiteral("New match: Player 1 (red) against Greedy (green)"));
         QCOMPARE(program.referee().players[1].name, std::string("Greedy"));
         program.Key(Qt::Key_X);
     }
 
-    // The same library for both sides: both slots use it, each releases it
-    // once; opening the dialog again releases both and unloads it.  A new
+    // The same library for both sides: both slots use it, each with its own
+    // instance; opening the dialog again releases both, but the library's
+    // code stays mapped (a thread a bot left running goes on safely).  A new
     // library for a side releases the old one before it is loaded, and an
     // unacceptable one leaves the side unset.
     void librariesAreReleasedOnce() {
         const QString recorder = PlayerPath("recorder");
-        QVERIFY(!Loaded(recorder));
         Program program;
         FileAnswers files;
         files.answers = {recorder, recorder};
@@ -136,18 +139,24 @@ private slots:
             Click(Button(&dialog, "OK"));
         });
         program.Key(Qt::Key_X);
-        QCOMPARE(program.referee().players[0].player->LibraryPath(), recorder.toStdString());
-        QCOMPARE(program.referee().players[1].player->LibraryPath(), recorder.toStdString());
-        QVERIFY(Loaded(recorder));
+        const PlayerSlots& players = program.referee().players;
+        QCOMPARE(players[0].player->LibraryPath(), recorder.toStdString());
+        QCOMPARE(players[1].player->LibraryPath(), recorder.toStdString());
+        QVERIFY(players[0].player != players[1].player);
+        const std::weak_ptr<Player> chosen[] = {players[0].player, players[1].player};
 
         MessageRecorder messages;
         files.answers = {recorder, PlayerPath("nomakemove")};
-        Select(program, [&](SelectPlayersDialog&) { QVERIFY(!Loaded(recorder)); });
+        Select(program, [&](SelectPlayersDialog&) {
+            QVERIFY(chosen[0].expired() && chosen[1].expired());
+            QVERIFY(Loaded(recorder));
+        });
         Select(program, [&](SelectPlayersDialog& dialog) {
             Click(dialog.playerButton(0));
-            QVERIFY(Loaded(recorder));
+            const std::weak_ptr<Player> again = players[0].player;
+            QVERIFY(!again.expired());
             Click(dialog.playerButton(0));  // nomakemove replaces it
-            QVERIFY(!Loaded(recorder));
+            QVERIFY(again.expired());
             QCOMPARE(dialog.playerButton(0)->text(), QStringLiteral("Recorder"));
             Click(dialog.humanBox(1));
             Click(Button(&dialog, "OK"));
@@ -188,7 +197,7 @@ private slots:
         QVERIFY(messages.texts.last().endsWith(QStringLiteral(") Greedy.")));
         const QStringList log = ReadLog(logPath_);
         QCOMPARE(log.mid(0, 4), QStringList({"GetPlayerInfo", "InitGame -1 1", "InitGame -1 1", "MakeMove"}));
-        QVERIFY(!program.referee().players[0].player);  // released at the match's end
+        QVERIFY(program.referee().players[0].player);  // kept for single turns until new players are chosen
     }
 
     // While the dialog is open play rests (its libraries are being
