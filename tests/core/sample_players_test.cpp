@@ -1,7 +1,6 @@
-// Smoke tests of the sample players, loaded straight with dlopen: their
+// Smoke tests of the sample players, loaded as player libraries: their
 // exports and names, their first answers on the opening, and the extras that
 // other tests lean on (AlphaBeta's text, Random's seed, Recorder's log).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <gmock/gmock.h>
@@ -14,37 +13,34 @@
 #include <vector>
 
 #include "dolmaro/player.h"
+#include "players/player_library.h"
 #include "test_support.h"
 
 namespace {
 
+using dolmaro::LibraryRef;
+using dolmaro::PlayerLibrary;
 using ::testing::ElementsAre;
 using ::testing::MatchesRegex;
 
+// A sample player loaded as the referee loads it, so that every SamplePlayer
+// gets a fresh instance even when an earlier test loaded the same library
+// (libraries stay mapped once loaded).
 class SamplePlayer {
 public:
     explicit SamplePlayer(const std::string& name)
-        : handle_(dlopen((std::string(DOLMARO_PLAYERS_DIR) + "/" + name + ".so").c_str(),
-                         RTLD_NOW | RTLD_LOCAL)) {}
-    ~SamplePlayer() {
-        if (handle_) dlclose(handle_);
-    }
-    SamplePlayer(const SamplePlayer&) = delete;
-    SamplePlayer& operator=(const SamplePlayer&) = delete;
+        : library_(PlayerLibrary::Load(std::string(DOLMARO_PLAYERS_DIR) + "/" + name + ".so", &error_)) {}
 
-    bool loaded() const { return handle_ != nullptr; }
-    void* find(const char* symbol) const { return dlsym(handle_, symbol); }
-    InitGameFunction initGame() const { return reinterpret_cast<InitGameFunction>(find("InitGame")); }
-    MakeMoveFunction makeMove() const { return reinterpret_cast<MakeMoveFunction>(find("MakeMove")); }
-    GetPlayerInfoFunction playerInfo() const {
-        return reinterpret_cast<GetPlayerInfoFunction>(find("GetPlayerInfo"));
-    }
-    GetEvaluationTextFunction evaluationText() const {
-        return reinterpret_cast<GetEvaluationTextFunction>(find("GetEvaluationText"));
-    }
+    bool loaded() const { return library_ != nullptr; }
+    const std::string& error() const { return error_; }
+    InitGameFunction initGame() const { return library_->entryPoints().initGame; }
+    MakeMoveFunction makeMove() const { return library_->entryPoints().makeMove; }
+    GetPlayerInfoFunction playerInfo() const { return library_->entryPoints().getPlayerInfo; }
+    GetEvaluationTextFunction evaluationText() const { return library_->entryPoints().getEvaluationText; }
 
 private:
-    void* handle_;
+    std::string error_;
+    LibraryRef library_;
 };
 
 // The opening of the first round: D4 and E5 green, E4 and D5 red.
@@ -87,7 +83,7 @@ TEST(SamplePlayers, ExportTheirFunctionsAndNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         SamplePlayer player(c.file);
-        ASSERT_TRUE(player.loaded()) << dlerror();
+        ASSERT_TRUE(player.loaded()) << player.error();
         ASSERT_NE(player.initGame(), nullptr);
         ASSERT_NE(player.playerInfo(), nullptr);
         EXPECT_EQ(player.makeMove() != nullptr, c.makeMove);

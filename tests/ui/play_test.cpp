@@ -46,6 +46,7 @@ private slots:
         Program program;
         MatchState& match = program.match();
         program.Key(Qt::Key_C);
+        QTRY_VERIFY(match.gameInProgress);  // the first tick starts the round, which drops earlier clicks
         for (int turn = 0; turn < 200 && messages.texts.isEmpty(); ++turn) {
             const std::vector<MoveCoord> squares = LegalSquares(match);
             const std::size_t movesBefore = match.moveHistory.size();
@@ -132,9 +133,10 @@ private slots:
         QTemporaryDir dir;
         files.answers = {WritePosition(dir, "green.position", kAfterD3)};
         program.Key(Qt::Key_O, Qt::ControlModifier);
+        const std::size_t movesOfTheMatch = program.match().moveHistory.size();
         program.Key(Qt::Key_R);
-        QCOMPARE(program.match().moveHistory.size(), std::size_t{1});
-        QCOMPARE(program.match().moveHistory[0].colour, GREEN);
+        QCOMPARE(program.match().moveHistory.size(), movesOfTheMatch + 1);
+        QCOMPARE(program.match().moveHistory.back().colour, GREEN);
 
         program.referee().players[0].player = MakePerson();
         ClickSquare(program.view(), 2, 2);
