@@ -13,6 +13,9 @@
 // back from the results file in game id order at the end, so neither depends
 // on --jobs, on the order the games finished, or on whether the run was
 // stopped and resumed; the memory used does not grow with the games played.
+// --ggf and --wthor are written once the games end, from the results file (a
+// temporary one without --results): a run stopped before that writes neither
+// and leaves an existing one as it was, and --resume writes them whole.
 //
 // Standard output holds only the final report.  Standard error has the
 // progress (a line rewritten in place on a terminal, else a plain line every
