@@ -6,8 +6,10 @@
 #
 # 1. games per second with instant bots (greedy, random, alphabeta), --jobs 1 and 2;
 # 2. the same with bots that think 5 ms a move (players/sleeper, DOLMARO_SLEEPER_MS=5);
-# 3. the peak memory of a 100-player round robin with one opening (copies of three sample
-#    bots), for two shares of its 9900 games: flat when it does not grow with games played.
+# 3. the peak memory of a 100-player round robin over the default 100 openings (990,000
+#    games; copies of three sample bots, --move-time 1000, --jobs 2), after a few hundred,
+#    a few thousand and about 10,000 games (--shard 1/K): flat when it does not grow with
+#    the games played.  SHARDS="3300 330 99" chooses the shares (about 300, 3000, 10000 games).
 set -euo pipefail
 build=$(realpath "${1:-build}")
 cli=$build/bin/dolmaro-cli
@@ -43,11 +45,13 @@ for i in $(seq 1 100); do
   source=${instant[$((i % 3))]}
   cp "$source" "$work/bots/bot$i-$(basename "$source")"
 done
-for shard in 1/50 1/10; do
-  /usr/bin/time -v "$cli" tournament "$work"/bots/*.so --openings-count 1 --shard "$shard" --jobs 2 \
-    > /dev/null 2> "$work/time.txt"
-  games=$((9900 / ${shard#1/}))
+total=990000
+for k in ${SHARDS:-3300 330 99}; do
+  rm -f "$work/results.jsonl"
+  /usr/bin/time -v "$cli" tournament "$work"/bots/*.so --shard "1/$k" --jobs 2 --move-time 1000 \
+    --results "$work/results.jsonl" > /dev/null 2> "$work/time.txt"
+  games=$(( (total + k - 1) / k ))
   rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { print $2 }' "$work/time.txt")
-  printf '100 players, 1 opening, --shard %-5s (%4d games): max RSS %6d KiB, wall %s\n' "$shard" "$games" "$rss" "$wall"
+  printf '100 players, 100 openings, --shard 1/%-5s (%5d games): max RSS %6d KiB, wall %s\n' "$k" "$games" "$rss" "$wall"
 done

@@ -7,9 +7,11 @@
 // game of the schedule that no file holds, or one that two hold, is reported
 // and nothing is merged (exit 2): a partial table is not mistaken for the
 // final one.
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <set>
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
@@ -42,45 +44,63 @@ std::string SomeIds(const std::vector<int>& ids) {
     return text;
 }
 
-// The games of every file, or nothing after reporting a file that cannot be
+// What the files hold, read one game at a time: how often each id of the
+// schedule is recorded (at most twice counted), the ids outside it, and the
+// tally of the first record of each id.
+struct MergedGames {
+    TournamentIdentity identity;
+    Schedule schedule;
+    std::vector<std::uint8_t> records;  // by id
+    std::set<int> unknown;
+    Tally tally;
+};
+
+// Reads one file into `merged`; false after reporting a file that cannot be
 // read or belongs to another tournament.
-std::optional<std::map<int, std::vector<GameRecord>>> ReadAll(const std::vector<std::string>& files,
-                                                             TournamentIdentity& identity) {
-    std::map<int, std::vector<GameRecord>> byId;
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        const ResultsContent content = ReadResults(files[f]);
-        if (!content.ok()) return Fail(content.error), std::nullopt;
-        if (!content.note.empty()) std::cerr << "dolmaro-cli: " << files[f] << ": " << content.note << '\n';
-        if (f == 0) identity = content.identity;
-        const std::vector<std::string> differences = TournamentDifferences(identity, content.identity);
-        if (!differences.empty()) {
-            return Fail("'" + files[f] + "' is not of the tournament of '" + files[0] +
-                        "': " + JoinedOnOneLine(differences)),
-                   std::nullopt;
-        }
-        for (const GameRecord& game : content.games) byId[game.id].push_back(game);
+bool ReadInto(const std::string& file, const std::string& firstFile, bool first, MergedGames& merged) {
+    ResultsReader reader(file);
+    if (!reader.ok()) return Fail(reader.error()), false;
+    if (first) {
+        merged.identity = reader.identity();
+        const TournamentSettings& settings = merged.identity.settings;
+        merged.schedule = Schedule(static_cast<int>(merged.identity.players.size()), settings.gauntlet,
+                                   static_cast<int>(merged.identity.openings.size()));
+        merged.records.assign(static_cast<std::size_t>(merged.schedule.size()), 0);
+        merged.tally = Tally(static_cast<int>(merged.identity.players.size()));
     }
-    return byId;
+    const std::vector<std::string> differences = TournamentDifferences(merged.identity, reader.identity());
+    if (!differences.empty()) {
+        return Fail("'" + file + "' is not of the tournament of '" + firstFile + "': " + JoinedOnOneLine(differences)),
+               false;
+    }
+    GameRecord game;
+    while (reader.Next(game)) {
+        if (game.id < 0 || game.id >= merged.schedule.size()) {
+            merged.unknown.insert(game.id);
+            continue;
+        }
+        std::uint8_t& records = merged.records[static_cast<std::size_t>(game.id)];
+        if (records == 0) merged.tally.Add(game);
+        records = static_cast<std::uint8_t>(std::min(records + 1, 2));
+    }
+    if (!reader.ok()) return Fail(reader.error()), false;
+    if (!reader.note().empty()) std::cerr << "dolmaro-cli: " << file << ": " << reader.note() << '\n';
+    return true;
 }
 
 // Reports games missing or recorded more than once; true when there are none.
-bool Complete(const TournamentIdentity& identity, const std::map<int, std::vector<GameRecord>>& byId) {
-    const std::vector<ScheduledGame> schedule =
-        MakeSchedule(static_cast<int>(identity.players.size()), identity.settings.gauntlet,
-                     static_cast<int>(identity.openings.size()));
-    std::vector<int> missing, duplicated, unknown;
-    for (const ScheduledGame& game : schedule) {
-        if (!byId.contains(game.id)) missing.push_back(game.id);
+bool Complete(const MergedGames& merged) {
+    std::vector<int> missing, duplicated;
+    for (std::size_t id = 0; id < merged.records.size(); ++id) {
+        if (merged.records[id] == 0) missing.push_back(static_cast<int>(id));
+        if (merged.records[id] > 1) duplicated.push_back(static_cast<int>(id));
     }
-    for (const auto& [id, games] : byId) {
-        if (id < 0 || id >= static_cast<int>(schedule.size())) unknown.push_back(id);
-        else if (games.size() > 1) duplicated.push_back(id);
-    }
+    const std::vector<int> unknown(merged.unknown.begin(), merged.unknown.end());
     std::string problems;
     const auto add = [&](const std::vector<int>& ids, const std::string& what) {
         if (!ids.empty()) problems += (problems.empty() ? "" : "; ") + std::to_string(ids.size()) + what + SomeIds(ids);
     };
-    add(missing, " of " + std::to_string(schedule.size()) + " games missing: ");
+    add(missing, " of " + std::to_string(merged.records.size()) + " games missing: ");
     add(duplicated, " games recorded more than once: ");
     add(unknown, " games not in the schedule: ");
     if (!problems.empty()) return Fail("not merged: " + problems), false;
@@ -90,15 +110,16 @@ bool Complete(const TournamentIdentity& identity, const std::map<int, std::vecto
 int RunMerge(const MergeOptions& options) {
     if (options.files.empty()) return Fail("merge needs one or more results files");
     if (!OutputFilesWritable(options.report)) return kExitBadInput;
-    TournamentIdentity identity;
-    const auto byId = ReadAll(options.files, identity);
-    if (!byId || !Complete(identity, *byId)) return kExitBadInput;
+    MergedGames merged;
+    for (std::size_t f = 0; f < options.files.size(); ++f) {
+        if (!ReadInto(options.files[f], options.files.front(), f == 0, merged)) return kExitBadInput;
+    }
+    if (!Complete(merged)) return kExitBadInput;
     RatingOptions ratings;
-    if (!RatingOptionsFor(options.report, identity, ratings)) return kExitBadInput;
-    std::vector<GameRecord> games;
-    for (const auto& [id, recorded] : *byId) games.push_back(recorded.front());
-    std::cout << FinalReport(identity, games, options.report, ratings) << std::flush;
-    return WriteGameFiles(identity, games, options.report) ? 0 : kExitBadInput;
+    if (!RatingOptionsFor(options.report, merged.identity, ratings)) return kExitBadInput;
+    std::cout << FinalReport(merged.identity, merged.tally, options.report, ratings) << std::flush;
+    const std::vector<bool> every(merged.records.size(), true);
+    return WriteGameFiles(merged.identity, options.files, every, options.report) ? 0 : kExitBadInput;
 }
 
 }  // namespace

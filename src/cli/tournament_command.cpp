@@ -6,10 +6,16 @@
 // hosts of its own, started afresh for every game from the snapshot of its
 // library taken when the tournament began.
 //
-// Games are played --jobs at a time and appended to the results file as they
-// finish, in any order; everything printed at the end is computed from the
-// records in game id order, so it does not depend on --jobs, on the order
-// the games finished, or on whether the run was stopped and resumed.
+// Games are handed out by id (the schedule is a formula, never a list) and
+// played --jobs at a time; each is tallied and appended to the results file
+// as it finishes, in any order, and nothing else of it is kept.  The report
+// is computed from the tally's counts and the GGF and WTHOR files are read
+// back from the results file in game id order at the end, so neither depends
+// on --jobs, on the order the games finished, or on whether the run was
+// stopped and resumed; the memory used does not grow with the games played.
+// --ggf and --wthor are written once the games end, from the results file (a
+// temporary one without --results): a run stopped before that writes neither
+// and leaves an existing one as it was, and --resume writes them whole.
 //
 // Standard output holds only the final report.  Standard error has the
 // progress (a line rewritten in place on a terminal, else a plain line every
@@ -24,7 +30,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 #include "cli/cli_util.h"
@@ -107,58 +112,81 @@ TournamentIdentity IdentityOf(const TournamentOptions& o, const std::vector<Entr
 
 std::string ShardText(const Shard& shard) { return std::to_string(shard.index) + "/" + std::to_string(shard.count); }
 
-// The results file: created, or read and continued with --resume.
+// The results file: created, or read and continued with --resume; without
+// --results, a temporary one when GGF or WTHOR files are asked for, which
+// they are written from at the end.
 struct ResultsStore {
-    std::unique_ptr<ResultsWriter> writer;  // null without --results
-    std::vector<GameRecord> recorded;       // games read from the file
+    std::unique_ptr<ResultsWriter> writer;  // null when no file is written
+    std::string path;                       // the file written
+    bool temporary = false;                 // removed at the end
+    std::vector<bool> recorded;             // by id: the games the file holds
+    int recordedGames = 0;
+    Tally tally;                            // of the recorded games
+    ~ResultsStore() {
+        if (temporary) std::filesystem::remove(path);
+    }
+    ResultsStore() = default;
+    ResultsStore(ResultsStore&&) = delete;
 };
 
-bool CheckRecorded(const std::string& path, const ResultsContent& content, const TournamentIdentity& identity,
-                   const std::vector<ScheduledGame>& schedule, const Shard& shard) {
-    const std::vector<std::string> differences = IdentityDifferences(content.identity, identity);
+bool CheckHeader(const std::string& path, const ResultsReader& reader, const TournamentIdentity& identity,
+                 const Shard& shard) {
+    const std::vector<std::string> differences = IdentityDifferences(reader.identity(), identity);
     if (!differences.empty()) return Fail("'" + path + "' holds another tournament: " + JoinedOnOneLine(differences)), false;
-    if (content.shard.index != shard.index || content.shard.count != shard.count) {
-        return Fail("'" + path + "' holds shard " + ShardText(content.shard) + ", not " + ShardText(shard)), false;
-    }
-    for (const GameRecord& game : content.games) {
-        const bool scheduled = std::any_of(schedule.begin(), schedule.end(), [&](const ScheduledGame& s) {
-            return s.id == game.id && s.red == game.red && s.green == game.green && s.opening == game.opening;
-        });
-        if (!scheduled) return Fail("'" + path + "': game " + std::to_string(game.id) + " is not in the schedule"), false;
+    if (reader.shard().index != shard.index || reader.shard().count != shard.count) {
+        return Fail("'" + path + "' holds shard " + ShardText(reader.shard()) + ", not " + ShardText(shard)), false;
     }
     return true;
 }
 
-std::optional<ResultsStore> OpenResults(const TournamentOptions& o, const TournamentIdentity& identity,
-                                        const std::vector<ScheduledGame>& schedule) {
-    ResultsStore store;
-    if (o.resultsPath.empty()) return store;
-    std::string error;
-    if (o.resume && std::filesystem::exists(o.resultsPath)) {
-        const ResultsContent content = ReadResults(o.resultsPath);
-        if (!content.ok()) return Fail(content.error), std::nullopt;
-        if (!CheckRecorded(o.resultsPath, content, identity, schedule, o.shard)) return std::nullopt;
-        if (!content.note.empty()) std::cerr << "dolmaro-cli: " << o.resultsPath << ": " << content.note << '\n';
-        std::set<int> seen;
-        for (const GameRecord& game : content.games) {
-            if (seen.insert(game.id).second) store.recorded.push_back(game);
+// Reads the recorded games into the store (the first record of each id);
+// false after reporting a file that is not of this tournament.
+bool ReadRecorded(const std::string& path, const Schedule& schedule, const TournamentIdentity& identity,
+                  const Shard& shard, ResultsStore& store) {
+    ResultsReader reader(path);
+    if (!reader.ok()) return Fail(reader.error()), false;
+    if (!CheckHeader(path, reader, identity, shard)) return false;
+    GameRecord game;
+    while (reader.Next(game)) {
+        if (!schedule.Holds({game.id, game.red, game.green, game.opening}) || !shard.Keeps(game.id)) {
+            return Fail("'" + path + "': game " + std::to_string(game.id) + " is not in the schedule"), false;
         }
-        store.writer = ResultsWriter::Resume(o.resultsPath, content, &error);
-    } else {
-        store.writer = ResultsWriter::Create(o.resultsPath, identity, &error, o.shard);
+        if (store.recorded[static_cast<std::size_t>(game.id)]) continue;
+        store.recorded[static_cast<std::size_t>(game.id)] = true;
+        ++store.recordedGames;
+        store.tally.Add(game);
     }
-    if (!store.writer) return Fail(error), std::nullopt;
-    return store;
+    if (!reader.ok()) return Fail(reader.error()), false;
+    if (!reader.note().empty()) std::cerr << "dolmaro-cli: " << path << ": " << reader.note() << '\n';
+    std::string error;
+    store.writer = ResultsWriter::Resume(path, reader.identity(), reader.keptBytes(), &error);
+    return store.writer || (Fail(error), false);
 }
 
-std::vector<ScheduledGame> Unplayed(const std::vector<ScheduledGame>& schedule, const std::vector<GameRecord>& recorded) {
-    std::set<int> done;
-    for (const GameRecord& game : recorded) done.insert(game.id);
-    std::vector<ScheduledGame> left;
-    for (const ScheduledGame& game : schedule) {
-        if (!done.contains(game.id)) left.push_back(game);
+// A new file in the temporary folder for the results of a run without --results.
+std::string TemporaryResultsPath() {
+    std::string path = (std::filesystem::temp_directory_path() / "dolmaro-results-XXXXXX").string();
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return path;
+}
+
+bool OpenResults(const TournamentOptions& o, const TournamentIdentity& identity, const Schedule& schedule,
+                 ResultsStore& store) {
+    store.recorded.assign(static_cast<std::size_t>(schedule.size()), false);
+    store.tally = Tally(static_cast<int>(identity.players.size()));
+    store.path = o.resultsPath;
+    if (o.resultsPath.empty()) {
+        if (!WantsGameFiles(o.report)) return true;
+        store.path = TemporaryResultsPath();
+        store.temporary = !store.path.empty();
+        if (!store.temporary) return Fail("cannot make a temporary results file for the game files"), false;
     }
-    return left;
+    if (o.resume && std::filesystem::exists(o.resultsPath)) return ReadRecorded(o.resultsPath, schedule, identity, o.shard, store);
+    std::string error;
+    store.writer = ResultsWriter::Create(store.path, identity, &error, o.shard);
+    return store.writer || (Fail(error), false);
 }
 
 // Standard error while the games are played.
@@ -194,38 +222,35 @@ private:
     std::mutex mutex_;
 };
 
-// Takes each finished game: appends it to the results file, shows the
-// progress, prints the table every --report-every games and stops the
-// schedule when the SPRT decides.
+// Takes each finished game: tallies it, appends it to the results file,
+// shows the progress, prints the table every --report-every games and stops
+// the schedule when the SPRT decides.
 class GameCollector {
 public:
     GameCollector(const TournamentOptions& options, const TournamentIdentity& identity, const RatingOptions& ratings,
                   ResultsStore& store, StatusLines& status)
-        : options_(options), identity_(identity), ratings_(ratings), store_(store), status_(status) {
-        games_ = store.recorded;
-    }
+        : options_(options), identity_(identity), ratings_(ratings), store_(store), status_(status) {}
 
     // False to start no further game.
     bool Take(const GameRecord& game) {
-        games_.push_back(game);
+        store_.tally.Add(game);
+        store_.recorded[static_cast<std::size_t>(game.id)] = true;
         if (store_.writer && !store_.writer->Append(game)) {
             writeFailed_ = true;
             return false;
         }
-        status_.GameDone(static_cast<int>(games_.size()));
         ++playedThisRun_;
+        status_.GameDone(store_.recordedGames + playedThisRun_);
         if (options_.reportEvery > 0 && playedThisRun_ % options_.reportEvery == 0) {
-            status_.Say(FinalReport(identity_, InIdOrder(games_), options_.report, ratings_) + '\n');
+            status_.Say(FinalReport(identity_, store_.tally, options_.report, ratings_) + '\n');
         }
         return !SprtDecided();
     }
     bool SprtDecided() const {
         if (!options_.report.sprt) return false;
-        const PairStats pair = CountPairStats(0, 1, games_);
-        return RunSprt(pair.pentanomial, *options_.report.sprt).decision != SprtDecision::kContinue;
+        return RunSprt(store_.tally.Pentanomial(0, 1), *options_.report.sprt).decision != SprtDecision::kContinue;
     }
 
-    std::vector<GameRecord> games_;
     bool writeFailed_ = false;
 
 private:
@@ -237,9 +262,9 @@ private:
     int playedThisRun_ = 0;
 };
 
-void SaySprtDecision(const std::vector<GameRecord>& games, const SprtSettings& settings, StatusLines& status) {
-    const SprtState state = RunSprt(CountPairStats(0, 1, games).pentanomial, settings);
-    status.Say(FormatText("SPRT after %zu games: LLR %.2f (%.2f, %.2f): %s\n", games.size(), state.llr,
+void SaySprtDecision(const Tally& tally, const SprtSettings& settings, StatusLines& status) {
+    const SprtState state = RunSprt(tally.Pentanomial(0, 1), settings);
+    status.Say(FormatText("SPRT after %d games: LLR %.2f (%.2f, %.2f): %s\n", tally.games(), state.llr,
                           state.lowerBound, state.upperBound, SprtDecisionName(state.decision)));
 }
 
@@ -247,7 +272,6 @@ struct Prepared {
     TournamentIdentity identity;
     RatingOptions ratings;
     GamePlan plan;
-    std::vector<ScheduledGame> schedule;
 };
 
 std::optional<Prepared> Prepare(const TournamentOptions& o) {
@@ -260,9 +284,9 @@ std::optional<Prepared> Prepare(const TournamentOptions& o) {
     p.identity = IdentityOf(o, *entrants, *openings);
     if (!RatingOptionsFor(o.report, p.identity, p.ratings)) return std::nullopt;
     const int players = static_cast<int>(entrants->size());
-    p.schedule = KeepShard(MakeSchedule(players, o.gauntlet, static_cast<int>(openings->size())), o.shard);
-    p.plan = {.entrants = std::move(*entrants), .openings = *openings, .games = {},
-              .rules = {o.settings.depth, o.settings.time}, .playerOptions = o.settings.players, .jobs = o.jobs};
+    p.plan = {.entrants = std::move(*entrants), .openings = *openings,
+              .schedule = Schedule(players, o.gauntlet, static_cast<int>(openings->size())), .shard = o.shard,
+              .recorded = {}, .rules = {o.settings.depth, o.settings.time}, .playerOptions = o.settings.players, .jobs = o.jobs};
     for (std::size_t i = 0; i < p.plan.entrants.size(); ++i) p.plan.entrants[i].name = p.identity.players[i].name;
     return p;
 }
@@ -271,22 +295,21 @@ int RunTournament(const TournamentOptions& o) {
     if (!CheckTournamentOptions(o)) return kExitBadInput;
     std::optional<Prepared> prepared = Prepare(o);
     if (!prepared) return kExitBadInput;
-    std::optional<ResultsStore> store = OpenResults(o, prepared->identity, prepared->schedule);
-    if (!store) return kExitBadInput;
-    prepared->plan.games = Unplayed(prepared->schedule, store->recorded);
+    ResultsStore store;
+    if (!OpenResults(o, prepared->identity, prepared->plan.schedule, store)) return kExitBadInput;
+    prepared->plan.recorded = store.recorded;
 
-    StatusLines status(static_cast<int>(prepared->schedule.size()));
-    GameCollector collector(o, prepared->identity, prepared->ratings, *store, status);
+    StatusLines status(o.shard.CountOf(prepared->plan.schedule.size()));
+    GameCollector collector(o, prepared->identity, prepared->ratings, store, status);
     if (!collector.SprtDecided()) {
         PlayGames(prepared->plan, [&](const GameRecord& game) { return collector.Take(game); },
                   [&](const ForfeitRecord& forfeit) { status.Say("dolmaro-cli: forfeit: " + forfeit.Describe() + '\n'); });
     }
     status.Finish();
-    if (collector.writeFailed_) return Fail("cannot write the results file '" + o.resultsPath + "'");
-    const std::vector<GameRecord> games = InIdOrder(collector.games_);
-    if (o.report.sprt) SaySprtDecision(games, *o.report.sprt, status);
-    std::cout << FinalReport(prepared->identity, games, o.report, prepared->ratings) << std::flush;
-    return WriteGameFiles(prepared->identity, games, o.report) ? 0 : kExitBadInput;
+    if (collector.writeFailed_) return Fail("cannot write the results file '" + store.path + "'");
+    if (o.report.sprt) SaySprtDecision(store.tally, *o.report.sprt, status);
+    std::cout << FinalReport(prepared->identity, store.tally, o.report, prepared->ratings) << std::flush;
+    return WriteGameFiles(prepared->identity, {store.path}, store.recorded, o.report) ? 0 : kExitBadInput;
 }
 
 void AddScheduleOptions(CLI::App& command, TournamentOptions& o) {

@@ -5,8 +5,7 @@
 
 #include "cli/cli_util.h"
 #include "files/file_io.h"
-#include "tournament/ggf.h"
-#include "tournament/wthor_writer.h"
+#include "tournament/game_export.h"
 
 namespace dolmaro::cli {
 namespace {
@@ -38,18 +37,6 @@ SprtSettings ParseSprt(const std::vector<std::string>& items) {
     }
     if (sprt.elo1 <= sprt.elo0) Refuse("--sprt needs elo1 greater than elo0");
     return sprt;
-}
-
-std::string GameName(const TournamentIdentity& identity, int player) {
-    return identity.players[static_cast<std::size_t>(player)].name;
-}
-
-std::string GgfLines(const TournamentIdentity& identity, const std::vector<GameRecord>& games) {
-    std::string text;
-    for (const GameRecord& game : games) {
-        text += GgfText(GgfFromRecord(game, GameName(identity, game.red), GameName(identity, game.green))) + '\n';
-    }
-    return text;
 }
 
 bool Writable(const std::string& path) {
@@ -92,29 +79,27 @@ bool RatingOptionsFor(const ReportOptions& options, const TournamentIdentity& id
     return true;
 }
 
-std::vector<GameRecord> InIdOrder(std::vector<GameRecord> games) {
-    std::sort(games.begin(), games.end(), [](const GameRecord& a, const GameRecord& b) { return a.id < b.id; });
-    return games;
+std::string FinalReport(const TournamentIdentity& identity, const Tally& tally, const ReportOptions& options,
+                        const RatingOptions& ratings) {
+    return FormatReport(Summarise(identity.players, tally, ratings, options.sprt), options.format);
 }
 
-std::string FinalReport(const TournamentIdentity& identity, const std::vector<GameRecord>& games,
-                        const ReportOptions& options, const RatingOptions& ratings) {
-    return FormatReport(Summarise(identity.players, games, ratings, options.sprt), options.format);
-}
-
-bool WriteGameFiles(const TournamentIdentity& identity, const std::vector<GameRecord>& games,
-                    const ReportOptions& options) {
-    if (!options.ggfPath.empty()) {
-        const std::string text = GgfLines(identity, games);
-        if (!WriteFileAtomically(options.ggfPath, [&](std::ostream& out) { out << text; })) {
-            return Fail("cannot write the GGF file '" + options.ggfPath + "'"), false;
-        }
+bool WriteGameFiles(const TournamentIdentity& identity, const std::vector<std::string>& resultsFiles,
+                    const std::vector<bool>& ids, const ReportOptions& options) {
+    std::string error;
+    const auto failed = [&error](const std::string& what) {
+        return Fail("cannot write the " + what + (error.empty() ? "" : ": " + error)), false;
+    };
+    if (!options.ggfPath.empty() && !ExportGgf(options.ggfPath, identity, resultsFiles, ids, &error)) {
+        return failed("GGF file '" + options.ggfPath + "'");
     }
-    if (!options.wthorPath.empty() && !WriteWthorFile(options.wthorPath, games)) {
-        return Fail("cannot write the WTHOR file '" + options.wthorPath + "'"), false;
+    if (!options.wthorPath.empty() && !ExportWthor(options.wthorPath, resultsFiles, ids, &error)) {
+        return failed("WTHOR file '" + options.wthorPath + "'");
     }
     return true;
 }
+
+bool WantsGameFiles(const ReportOptions& options) { return !options.ggfPath.empty() || !options.wthorPath.empty(); }
 
 bool OutputFilesWritable(const ReportOptions& options) {
     return Writable(options.ggfPath) && Writable(options.wthorPath);

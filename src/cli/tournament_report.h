@@ -1,7 +1,9 @@
 // What `tournament` and `merge` print and write at the end: the report on
-// standard output and the games as GGF and WTHOR files, computed from the
-// records sorted by game id, so that one run, a resumed run and merged
-// shards of the same tournament give the same text.
+// standard output, computed from the tally of the games (which holds counts
+// only, so the order the games came in changes nothing), and the games as
+// GGF and WTHOR files, read back from the results files in game id order, so
+// that one run, a resumed run and merged shards of the same tournament give
+// the same text.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -12,6 +14,7 @@
 #include "tournament/report.h"
 #include "tournament/results_file.h"
 #include "tournament/sprt.h"
+#include "tournament/tally.h"
 
 namespace dolmaro::cli {
 
@@ -31,16 +34,17 @@ void AddReportOptions(CLI::App& command, ReportOptions& options);
 // names no player.
 bool RatingOptionsFor(const ReportOptions& options, const TournamentIdentity& identity, RatingOptions& ratings);
 
-// The games in game id order.
-std::vector<GameRecord> InIdOrder(std::vector<GameRecord> games);
+// The report of the tallied games.
+std::string FinalReport(const TournamentIdentity& identity, const Tally& tally, const ReportOptions& options,
+                        const RatingOptions& ratings);
 
-// The report of the games (in id order).
-std::string FinalReport(const TournamentIdentity& identity, const std::vector<GameRecord>& games,
-                        const ReportOptions& options, const RatingOptions& ratings);
+// Writes the GGF and WTHOR files asked for with the games of `ids` (by id)
+// from the results files; false after reporting a failure.
+bool WriteGameFiles(const TournamentIdentity& identity, const std::vector<std::string>& resultsFiles,
+                    const std::vector<bool>& ids, const ReportOptions& options);
 
-// Writes the GGF and WTHOR files asked for; false after reporting a failure.
-bool WriteGameFiles(const TournamentIdentity& identity, const std::vector<GameRecord>& games,
-                    const ReportOptions& options);
+// GGF or WTHOR files are asked for.
+bool WantsGameFiles(const ReportOptions& options);
 
 // The output folders of the files asked for can be written; false after
 // reporting one that cannot (checked before any game is played).

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numbers>
 
-#include "tournament/schedule.h"
+#include "tournament/tally.h"
 
 namespace dolmaro {
 namespace {
@@ -15,10 +14,6 @@ constexpr double kEloPerNatural = 400 / std::numbers::ln10;
 constexpr double kZ95 = 1.959963984540054;
 
 using Matrix = std::vector<std::vector<double>>;
-
-bool Plays(const GameRecord& game, int players) {
-    return game.red >= 0 && game.red < players && game.green >= 0 && game.green < players && game.red != game.green;
-}
 
 double Logistic(double x) { return 1 / (1 + std::exp(-x)); }
 
@@ -66,14 +61,15 @@ struct PairTotals {
     Matrix points;
 };
 
-PairTotals Totals(int players, const std::vector<GameRecord>& records) {
+PairTotals Totals(const Tally& tally) {
+    const int players = tally.players();
     PairTotals totals{Matrix(players, std::vector<double>(players)), Matrix(players, std::vector<double>(players))};
-    for (const GameRecord& game : records) {
-        if (!Plays(game, players)) continue;
-        totals.games[game.red][game.green] += 1;
-        totals.games[game.green][game.red] += 1;
-        totals.points[game.red][game.green] += game.result;
-        totals.points[game.green][game.red] += 1 - game.result;
+    const Crosstable cross = tally.Cross();
+    for (int row = 0; row < players; ++row) {
+        for (int column = 0; column < players; ++column) {
+            totals.games[row][column] = cross[row][column].Games();
+            totals.points[row][column] = cross[row][column].Points();
+        }
     }
     return totals;
 }
@@ -142,24 +138,6 @@ double Variance(const std::array<int, N>& counts, const std::array<double, N>& v
     return sum / total;
 }
 
-// The pentanomial counts of `first`: its points in each opening pair of
-// games with `second` whose both games are recorded.
-std::array<int, 5> PentanomialCounts(int first, int second, const std::vector<GameRecord>& games) {
-    std::map<int, std::vector<const GameRecord*>> pairs;
-    for (const GameRecord& game : games) {
-        if ((game.red == first && game.green == second) || (game.red == second && game.green == first)) {
-            pairs[OpeningPairOf(game.id)].push_back(&game);
-        }
-    }
-    std::array<int, 5> counts{};
-    for (const auto& [pair, members] : pairs) {
-        if (members.size() != 2 || members[0]->red == members[1]->red) continue;
-        const double points = members[0]->ScoreOf(first) + members[1]->ScoreOf(first);
-        ++counts[static_cast<std::size_t>(std::lround(points * 2))];
-    }
-    return counts;
-}
-
 }  // namespace
 
 double EloFromScore(double score) {
@@ -171,29 +149,18 @@ double EloFromScore(double score) {
 double ScoreFromElo(double elo) { return 1 / (1 + std::pow(10.0, -elo / 400)); }
 
 std::vector<PlayerStats> CountPlayerStats(int players, const std::vector<GameRecord>& games) {
-    std::vector<PlayerStats> stats(std::max(players, 0));
-    for (const GameRecord& game : games) {
-        if (!Plays(game, players)) continue;
-        for (const int player : {game.red, game.green}) {
-            PlayerStats& s = stats[player];
-            const double score = game.ScoreOf(player);
-            ++s.games;
-            s.points += score;
-            ++(score == 1 ? s.wins : score == 0 ? s.losses : s.draws);
-        }
-        if (game.forfeit) {
-            PlayerStats& s = stats[game.forfeit->side == RED ? game.red : game.green];
-            ++s.forfeits;
-            ++s.forfeitReasons[game.forfeit->reason];
-        }
-    }
-    return stats;
+    return TallyOf(players, games).Players();
 }
 
 std::vector<Rating> FitRatings(int players, const std::vector<GameRecord>& games, const RatingOptions& options) {
+    return FitRatings(TallyOf(players, games), options);
+}
+
+std::vector<Rating> FitRatings(const Tally& tally, const RatingOptions& options) {
+    const int players = tally.players();
     if (players <= 0) return {};
     const double priorDraws = std::max(options.priorDraws, 1e-9);
-    const PairTotals totals = Totals(players, games);
+    const PairTotals totals = Totals(tally);
     const std::vector<double> theta = MaximiseLikelihood(totals, players, priorDraws);
     const Matrix covariance = Inverse(Differentiate(totals, theta, priorDraws).information);
 
@@ -219,18 +186,28 @@ std::vector<Rating> FitRatings(int players, const std::vector<GameRecord>& games
     return ratings;
 }
 
+namespace {
+
+// Enough players for every index the games and the pair name.
+int PlayersNamed(const std::vector<GameRecord>& games, int first, int second) {
+    int players = std::max(first, second) + 1;
+    for (const GameRecord& game : games) players = std::max({players, game.red + 1, game.green + 1});
+    return players;
+}
+
+}  // namespace
+
 PairStats CountPairStats(int first, int second, const std::vector<GameRecord>& games) {
+    return TallyOf(PlayersNamed(games, first, second), games).Pair(first, second);
+}
+
+PairStats PairStatsOf(const std::array<int, 3>& outcomes, const std::array<int, 5>& pentanomial) {
     PairStats stats;
-    std::array<int, 3> outcomes{};  // losses, draws, wins of first
-    for (const GameRecord& game : games) {
-        if (!((game.red == first && game.green == second) || (game.red == second && game.green == first))) continue;
-        ++outcomes[static_cast<std::size_t>(std::lround(game.ScoreOf(first) * 2))];
-    }
     stats.losses = outcomes[0];
     stats.draws = outcomes[1];
     stats.wins = outcomes[2];
     stats.games = stats.wins + stats.draws + stats.losses;
-    stats.pentanomial = PentanomialCounts(first, second, games);
+    stats.pentanomial = pentanomial;
     if (stats.games == 0) return stats;
 
     const std::array<double, 3> gameValues{0, 0.5, 1};
@@ -253,17 +230,7 @@ PairStats CountPairStats(int first, int second, const std::vector<GameRecord>& g
 }
 
 Crosstable MakeCrosstable(int players, const std::vector<GameRecord>& games) {
-    Crosstable table(std::max(players, 0), std::vector<CrossCell>(std::max(players, 0)));
-    for (const GameRecord& game : games) {
-        if (!Plays(game, players)) continue;
-        CrossCell& redCell = table[game.red][game.green];
-        ++redCell.gamesAsRed;
-        redCell.pointsAsRed += game.result;
-        CrossCell& greenCell = table[game.green][game.red];
-        ++greenCell.gamesAsGreen;
-        greenCell.pointsAsGreen += 1 - game.result;
-    }
-    return table;
+    return TallyOf(players, games).Cross();
 }
 
 }  // namespace dolmaro

@@ -11,6 +11,8 @@
 
 namespace dolmaro {
 
+class Tally;
+
 struct PlayerStats {
     int games = 0;
     int wins = 0;
@@ -54,6 +56,8 @@ struct RatingOptions {
 // errors.  It is the uncertainty relative to the anchor (zero for an anchor
 // player).  With many draws it is somewhat wide, since it treats each game
 // as a win-or-loss trial.
+// The fit needs only the games and points of each pair, which the tally holds.
+std::vector<Rating> FitRatings(const Tally& tally, const RatingOptions& options = {});
 std::vector<Rating> FitRatings(int players, const std::vector<GameRecord>& games, const RatingOptions& options = {});
 
 // A pair's games from the first player's view.
@@ -79,6 +83,9 @@ struct PairStats {
 // score interval s +- 1.96 sqrt(var / n) carried through EloFromScore, half
 // its width; LOS = 0.5 (1 + erf((W - L) / sqrt(2 (W + L)))).
 PairStats CountPairStats(int first, int second, const std::vector<GameRecord>& games);
+
+// The same from the counts: `outcomes` are first's losses, draws and wins.
+PairStats PairStatsOf(const std::array<int, 3>& outcomes, const std::array<int, 5>& pentanomial);
 
 // Points of the row player against the column player, split by colour.
 struct CrossCell {

@@ -119,25 +119,30 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-TournamentSummary Summarise(const std::vector<TournamentPlayer>& players, const std::vector<GameRecord>& games,
+TournamentSummary Summarise(const std::vector<TournamentPlayer>& players, const Tally& tally,
                             const RatingOptions& ratingOptions, const std::optional<SprtSettings>& sprt) {
     TournamentSummary summary;
-    const int count = static_cast<int>(players.size());
+    const int count = tally.players();
     summary.players = players;
-    summary.stats = CountPlayerStats(count, games);
-    summary.ratings = FitRatings(count, games, ratingOptions);
+    summary.stats = tally.Players();
+    summary.ratings = FitRatings(tally, ratingOptions);
     summary.ranking = Ranking(summary.ratings, summary.stats);
-    summary.crosstable = MakeCrosstable(count, games);
+    summary.crosstable = tally.Cross();
     for (int first = 0; first < count; ++first) {
         for (int second = first + 1; second < count; ++second) {
             if (summary.crosstable[first][second].Games() == 0) continue;
-            PairSummary pair{first, second, CountPairStats(first, second, games), std::nullopt};
+            PairSummary pair{first, second, tally.Pair(first, second), std::nullopt};
             if (sprt) pair.sprt = RunSprt(pair.stats.pentanomial, *sprt);
             summary.pairs.push_back(pair);
             summary.games += pair.stats.games;
         }
     }
     return summary;
+}
+
+TournamentSummary Summarise(const std::vector<TournamentPlayer>& players, const std::vector<GameRecord>& games,
+                            const RatingOptions& ratingOptions, const std::optional<SprtSettings>& sprt) {
+    return Summarise(players, TallyOf(static_cast<int>(players.size()), games), ratingOptions, sprt);
 }
 
 std::optional<ReportFormat> ParseReportFormat(std::string_view name) {

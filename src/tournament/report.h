@@ -10,6 +10,7 @@
 #include "tournament/ratings.h"
 #include "tournament/results_file.h"
 #include "tournament/sprt.h"
+#include "tournament/tally.h"
 
 namespace dolmaro {
 
@@ -31,7 +32,10 @@ struct TournamentSummary {
     int games = 0;
 };
 
-// The summary of the games; `sprt` adds the test to every pair.
+// The summary of the tallied games; `sprt` adds the test to every pair.
+TournamentSummary Summarise(const std::vector<TournamentPlayer>& players, const Tally& tally,
+                            const RatingOptions& ratingOptions = {},
+                            const std::optional<SprtSettings>& sprt = std::nullopt);
 TournamentSummary Summarise(const std::vector<TournamentPlayer>& players, const std::vector<GameRecord>& games,
                             const RatingOptions& ratingOptions = {},
                             const std::optional<SprtSettings>& sprt = std::nullopt);

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "files/file_io.h"
 
@@ -91,27 +94,6 @@ GameRecord GameFrom(const json& j, const TournamentIdentity& identity) {
     return game;
 }
 
-// The lines of the text with the offset just past each one's line feed
-// (the text's end for a last line without one).
-struct Line {
-    std::string_view text;
-    std::size_t end = 0;
-    bool terminated = false;
-};
-
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const std::size_t feed = text.find('\n', begin);
-        const bool terminated = feed != std::string_view::npos;
-        const std::size_t end = terminated ? feed + 1 : text.size();
-        lines.push_back({text.substr(begin, (terminated ? feed : end) - begin), end, terminated});
-        begin = end;
-    }
-    return lines;
-}
-
 std::string Difference(const std::string& what, const std::string& recorded, const std::string& wanted) {
     return what + ": " + recorded + " recorded, " + wanted + " wanted";
 }
@@ -194,40 +176,76 @@ std::string GameLine(const GameRecord& game, const TournamentIdentity& identity)
     return j.dump();
 }
 
-ResultsContent ParseResults(std::string_view text) {
-    ResultsContent content;
-    const std::vector<Line> lines = SplitLines(text);
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const Line& line = lines[index];
-        const bool last = index + 1 == lines.size();
-        try {
-            if (last && !line.terminated) throw std::runtime_error("no line feed");
-            const json j = json::parse(line.text);
-            if (index == 0) {
-                content.identity = IdentityFrom(j);
-                content.shard = ShardFrom(j);
-            }
-            else content.games.push_back(GameFrom(j, content.identity));
-            content.keptBytes = line.end;
-        } catch (const std::exception& e) {
-            if (last && index > 0) {
-                content.note = "line " + std::to_string(index + 1) + " is incomplete (" + e.what() + ") and was ignored";
-                break;
-            }
-            content.error = "line " + std::to_string(index + 1) + ": " + e.what();
-            return content;
+ResultsReader::ResultsReader(const std::string& path)
+    : in_(std::make_unique<std::ifstream>(path, std::ios::binary)), path_(path) {
+    if (std::filesystem::is_directory(path)) Fail("is a folder, not a file");
+    else if (!*in_) Fail("cannot open file");
+    else ReadHeader();
+}
+
+ResultsReader::ResultsReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) { ReadHeader(); }
+
+void ResultsReader::Fail(const std::string& reason) {
+    error_ = path_.empty() ? reason : path_ + ": " + reason;
+    done_ = true;
+}
+
+void ResultsReader::ReadHeader() {
+    GameRecord none;
+    if (!Next(none) && ok() && lineNumber_ == 0) Fail("empty file, no header");
+}
+
+bool ResultsReader::Next(GameRecord& game) {
+    std::string line;
+    if (done_ || !std::getline(*in_, line)) return done_ = true, false;
+    ++lineNumber_;
+    const bool terminated = !in_->eof();
+    const bool last = !terminated || in_->peek() == std::char_traits<char>::eof();
+    try {
+        if (!terminated) throw std::runtime_error("no line feed");
+        const json j = json::parse(line);
+        if (lineNumber_ == 1) {
+            identity_ = IdentityFrom(j);
+            shard_ = ShardFrom(j);
+        } else {
+            game = GameFrom(j, identity_);
         }
+        keptBytes_ += line.size() + 1;
+        return true;
+    } catch (const std::exception& e) {
+        if (last && lineNumber_ > 1) {
+            note_ = "line " + std::to_string(lineNumber_) + " is incomplete (" + e.what() + ") and was ignored";
+        } else {
+            Fail("line " + std::to_string(lineNumber_) + ": " + e.what());
+        }
+        return done_ = true, false;
     }
-    if (lines.empty()) content.error = "empty file, no header";
+}
+
+namespace {
+
+ResultsContent ContentOf(ResultsReader& reader) {
+    ResultsContent content;
+    GameRecord game;
+    while (reader.Next(game)) content.games.push_back(game);
+    content.identity = reader.identity();
+    content.shard = reader.shard();
+    content.note = reader.note();
+    content.keptBytes = reader.keptBytes();
+    content.error = reader.error();
     return content;
 }
 
+}  // namespace
+
+ResultsContent ParseResults(std::string_view text) {
+    ResultsReader reader(std::make_unique<std::istringstream>(std::string(text)));
+    return ContentOf(reader);
+}
+
 ResultsContent ReadResults(const std::string& path) {
-    ResultsContent content;
-    const std::optional<std::string> text = ReadWholeFile(path, &content.error);
-    if (text) content = ParseResults(*text);
-    if (!content.ok()) content.error = path + ": " + content.error;
-    return content;
+    ResultsReader reader(path);
+    return ContentOf(reader);
 }
 
 std::unique_ptr<ResultsWriter> ResultsWriter::Create(const std::string& path, const TournamentIdentity& identity,
@@ -247,13 +265,18 @@ std::unique_ptr<ResultsWriter> ResultsWriter::Create(const std::string& path, co
 
 std::unique_ptr<ResultsWriter> ResultsWriter::Resume(const std::string& path, const ResultsContent& content,
                                                      std::string* error) {
+    return Resume(path, content.identity, content.keptBytes, error);
+}
+
+std::unique_ptr<ResultsWriter> ResultsWriter::Resume(const std::string& path, const TournamentIdentity& identity,
+                                                     std::size_t keptBytes, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(content.keptBytes)) != 0) {
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(keptBytes)) != 0) {
         if (fd >= 0) ::close(fd);
         if (error) *error = path + ": cannot open file for writing";
         return nullptr;
     }
-    return std::unique_ptr<ResultsWriter>(new ResultsWriter(fd, content.identity));
+    return std::unique_ptr<ResultsWriter>(new ResultsWriter(fd, identity));
 }
 
 ResultsWriter::~ResultsWriter() { ::close(fd_); }

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -70,10 +71,44 @@ struct ResultsContent {
     bool ok() const { return error.empty(); }
 };
 
-// The header and the games of a results file.  A last line without its line
-// feed or that does not parse (a run stopped while writing it) is ignored with
-// a note; any other bad line is an error naming its line number, as is a game
-// naming a player or opening the header does not have.
+// Reads a results file one line at a time: the header when opened, then a
+// game per Next, so that a file of any size is read in little memory.  A
+// last line without its line feed or that does not parse (a run stopped
+// while writing it) is ignored with a note; any other bad line is an error
+// naming its line number, as is a game naming a player or opening the header
+// does not have.
+class ResultsReader {
+public:
+    explicit ResultsReader(const std::string& path);
+    // Text in memory; errors do not name a file.
+    explicit ResultsReader(std::unique_ptr<std::istream> in);
+
+    // The next game into `game`; false at the end of the games or at an error.
+    bool Next(GameRecord& game);
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const TournamentIdentity& identity() const { return identity_; }
+    const Shard& shard() const { return shard_; }
+    const std::string& note() const { return note_; }   // e.g. that a torn last line was ignored
+    std::size_t keptBytes() const { return keptBytes_; } // the header and the game lines accepted so far
+
+private:
+    void ReadHeader();
+    void Fail(const std::string& reason);
+
+    std::unique_ptr<std::istream> in_;
+    std::string path_;  // "" for text in memory
+    TournamentIdentity identity_;
+    Shard shard_;
+    std::string note_;
+    std::string error_;
+    std::size_t keptBytes_ = 0;
+    int lineNumber_ = 0;
+    bool done_ = false;
+};
+
+// The header and all the games of a results file, read as ResultsReader does.
 ResultsContent ParseResults(std::string_view text);
 ResultsContent ReadResults(const std::string& path);
 
@@ -93,6 +128,9 @@ public:
     // last line goes), then appended to.
     static std::unique_ptr<ResultsWriter> Resume(const std::string& path, const ResultsContent& content,
                                                  std::string* error);
+    // The same for a file read with a ResultsReader to its end.
+    static std::unique_ptr<ResultsWriter> Resume(const std::string& path, const TournamentIdentity& identity,
+                                                 std::size_t keptBytes, std::string* error);
     ~ResultsWriter();
     ResultsWriter(const ResultsWriter&) = delete;
     ResultsWriter& operator=(const ResultsWriter&) = delete;

@@ -1,7 +1,6 @@
 #include "tournament/schedule.h"
 
 #include <charconv>
-#include <utility>
 
 namespace dolmaro {
 namespace {
@@ -26,16 +25,29 @@ std::optional<int> ParsePositive(std::string_view text) {
 
 }  // namespace
 
+Schedule::Schedule(int players, int gauntlet, int openings) {
+    if (players < 2 || openings < 1 || gauntlet < 0 || gauntlet >= players) return;
+    pairs_ = Pairs(players, gauntlet);
+    openings_ = openings;
+}
+
+ScheduledGame Schedule::At(int id) const {
+    const auto& [first, second] = pairs_[static_cast<std::size_t>(id / (2 * openings_))];
+    const int opening = id % (2 * openings_) / 2;
+    const bool swapped = id % 2 == 1;
+    return {id, swapped ? second : first, swapped ? first : second, opening};
+}
+
+bool Schedule::Holds(const ScheduledGame& game) const {
+    if (game.id < 0 || game.id >= size()) return false;
+    const ScheduledGame scheduled = At(game.id);
+    return scheduled.red == game.red && scheduled.green == game.green && scheduled.opening == game.opening;
+}
+
 std::vector<ScheduledGame> MakeSchedule(int players, int gauntlet, int openings) {
+    const Schedule schedule(players, gauntlet, openings);
     std::vector<ScheduledGame> games;
-    if (players < 2 || openings < 1 || gauntlet < 0 || gauntlet >= players) return games;
-    for (const auto& [first, second] : Pairs(players, gauntlet)) {
-        for (int opening = 0; opening < openings; ++opening) {
-            const int id = static_cast<int>(games.size());
-            games.push_back({id, first, second, opening});
-            games.push_back({id + 1, second, first, opening});
-        }
-    }
+    for (int id = 0; id < schedule.size(); ++id) games.push_back(schedule.At(id));
     return games;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dolmaro {
@@ -26,9 +27,27 @@ struct ScheduledGame {
     int opening = 0;  // opening index
 };
 
-// The whole schedule; empty when there are fewer than two players, no
+// The schedule by game id, each game computed when asked for: it holds the
+// pairs, never the games.  Empty when there are fewer than two players, no
 // openings, or a gauntlet size not below the number of players (gauntlet 0
 // is a round robin).
+class Schedule {
+public:
+    Schedule() = default;
+    Schedule(int players, int gauntlet, int openings);
+
+    int size() const { return static_cast<int>(pairs_.size()) * 2 * openings_; }
+    // The game `id`, 0 <= id < size().
+    ScheduledGame At(int id) const;
+    // The game `id` is in the schedule and has these players and opening.
+    bool Holds(const ScheduledGame& game) const;
+
+private:
+    std::vector<std::pair<int, int>> pairs_;
+    int openings_ = 0;
+};
+
+// The whole schedule as a list (see Schedule).
 std::vector<ScheduledGame> MakeSchedule(int players, int gauntlet, int openings);
 
 // The opening pair a game belongs to: games 2k and 2k + 1 share opening pair k
@@ -41,6 +60,8 @@ struct Shard {
     int index = 1;  // I, 1-based
     int count = 1;  // N
     bool Keeps(int gameId) const { return gameId % count == index - 1; }
+    // The kept games among ids 0 .. games-1.
+    int CountOf(int games) const { return games < index ? 0 : (games - index) / count + 1; }
 };
 
 // "I/N" as a shard, or nothing (with the reason in `error`).

@@ -38,6 +38,10 @@ private:
     std::map<int, std::shared_ptr<IsolatedPlayer>> players_;
 };
 
+bool Recorded(const GamePlan& plan, int id) {
+    return static_cast<std::size_t>(id) < plan.recorded.size() && plan.recorded[static_cast<std::size_t>(id)];
+}
+
 class GameQueue {
 public:
     GameQueue(const GamePlan& plan, const GameFinished& finished, const ForfeitReporter& reportForfeit)
@@ -46,9 +50,9 @@ public:
     void Work() {
         PlayerPool pool(plan_);
         for (;;) {
-            const std::size_t next = next_.fetch_add(1);
-            if (stopped_.load() || next >= plan_.games.size()) return;
-            const ScheduledGame& game = plan_.games[next];
+            const std::optional<ScheduledGame> next = Next();
+            if (stopped_.load() || !next) return;
+            const ScheduledGame& game = *next;
             pool.KeepOnly(game.red, game.green);
             const Seat red = pool.Fresh(game.red);
             const Seat green = pool.Fresh(game.green);
@@ -59,6 +63,16 @@ public:
     }
 
 private:
+    // The next game of the shard not recorded yet.
+    std::optional<ScheduledGame> Next() {
+        const Shard& shard = plan_.shard;
+        for (;;) {
+            const long long id = next_.fetch_add(1) * shard.count + shard.index - 1;
+            if (id >= plan_.schedule.size()) return std::nullopt;
+            if (!Recorded(plan_, static_cast<int>(id))) return plan_.schedule.At(static_cast<int>(id));
+        }
+    }
+
     void Finish(const GameRecord& record) {
         const std::lock_guard lock(mutex_);
         if (!finished_(record)) stopped_.store(true);
@@ -67,7 +81,7 @@ private:
     const GamePlan& plan_;
     const GameFinished& finished_;
     const ForfeitReporter& reportForfeit_;
-    std::atomic<std::size_t> next_{0};
+    std::atomic<long long> next_{0};  // the next slot of the shard
     std::atomic<bool> stopped_{false};
     std::mutex mutex_;
 };
@@ -87,9 +101,17 @@ std::optional<std::vector<Entrant>> AdmitEntrants(const std::vector<std::string>
     return entrants;
 }
 
+int GamesToPlay(const GamePlan& plan) {
+    int games = 0;
+    for (int id = plan.shard.index - 1; id < plan.schedule.size(); id += plan.shard.count) {
+        if (!Recorded(plan, id)) ++games;
+    }
+    return games;
+}
+
 void PlayGames(const GamePlan& plan, const GameFinished& finished, const ForfeitReporter& reportForfeit) {
     GameQueue queue(plan, finished, reportForfeit);
-    const int threads = std::clamp<int>(plan.jobs, 1, std::max<int>(1, static_cast<int>(plan.games.size())));
+    const int threads = std::clamp<int>(plan.jobs, 1, std::max<int>(1, GamesToPlay(plan)));
     std::vector<std::jthread> workers;
     for (int i = 1; i < threads; ++i) workers.emplace_back([&queue] { queue.Work(); });
     queue.Work();

@@ -33,7 +33,9 @@ std::optional<std::vector<Entrant>> AdmitEntrants(const std::vector<std::string>
 struct GamePlan {
     std::vector<Entrant> entrants;
     std::vector<std::string> openings;  // transcripts, by opening index
-    std::vector<ScheduledGame> games;   // the games to play, started in this order
+    Schedule schedule;                  // the games, started in id order
+    Shard shard;                        // only the games it keeps are played
+    std::vector<bool> recorded;         // by id: games already played, not played again
     GameRules rules;
     PlayerOptions playerOptions;        // isolated players only: inProcess is ignored
     int jobs = 1;                       // games played at once
@@ -43,8 +45,12 @@ struct GamePlan {
 // played it.  Returning false starts no further game (those under way end).
 using GameFinished = std::function<bool(const GameRecord&)>;
 
+// The number of games the plan plays.
+int GamesToPlay(const GamePlan& plan);
+
 // Plays the plan's games on `jobs` threads, each game with new hosts of its
-// players; returns when every game started has finished.
+// players, handing out the ids one at a time; returns when every game
+// started has finished.
 void PlayGames(const GamePlan& plan, const GameFinished& finished, const ForfeitReporter& reportForfeit = {});
 
 }  // namespace dolmaro

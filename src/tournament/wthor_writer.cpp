@@ -27,7 +27,9 @@ int BlackScore(const GameRecord& game) {
     return WthorBlackScore(game.redDiscs, game.greenDiscs);
 }
 
-std::string GameBytes(const GameRecord& game) {
+}  // namespace
+
+std::string WthorGameBytes(const GameRecord& game) {
     std::string bytes;
     PutUint16(bytes, 0);
     PutUint16(bytes, 0);
@@ -42,9 +44,7 @@ std::string GameBytes(const GameRecord& game) {
     return bytes;
 }
 
-}  // namespace
-
-std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo& info) {
+std::string WthorHeaderBytes(std::size_t games, const WthorFileInfo& info) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(info.created);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
@@ -54,14 +54,19 @@ std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo
     bytes += static_cast<char>(year % 100);
     bytes += static_cast<char>(utc.tm_mon + 1);
     bytes += static_cast<char>(utc.tm_mday);
-    PutUint32(bytes, static_cast<std::uint32_t>(games.size()));
+    PutUint32(bytes, static_cast<std::uint32_t>(games));
     PutUint16(bytes, 0);
     PutUint16(bytes, static_cast<unsigned>(info.gameYear != 0 ? info.gameYear : year));
     bytes += static_cast<char>(8);
     bytes += static_cast<char>(0);
     bytes += static_cast<char>(info.depth);
     bytes += static_cast<char>(0);
-    for (const GameRecord& game : games) bytes += GameBytes(game);
+    return bytes;
+}
+
+std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo& info) {
+    std::string bytes = WthorHeaderBytes(games.size(), info);
+    for (const GameRecord& game : games) bytes += WthorGameBytes(game);
     return bytes;
 }
 

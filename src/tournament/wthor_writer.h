@@ -25,6 +25,12 @@ struct WthorFileInfo {
     int depth = 0;
 };
 
+// The 16 bytes of the header of a file of `games` games.
+std::string WthorHeaderBytes(std::size_t games, const WthorFileInfo& info = {});
+// The 68 bytes of one game.  Its moves that are not legal, or beyond 60, are
+// left out (what was played up to there is kept).
+std::string WthorGameBytes(const GameRecord& game);
+
 // The file's bytes.  A game's moves that are not legal, or beyond 60, are
 // left out (what was played up to there is kept).
 std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo& info = {});

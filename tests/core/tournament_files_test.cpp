@@ -9,6 +9,7 @@
 
 #include "files/file_io.h"
 #include "files/replay.h"
+#include "tournament/game_export.h"
 #include "tournament/ggf.h"
 #include "tournament/report.h"
 #include "tournament/results_file.h"
@@ -240,6 +241,40 @@ TEST(WthorExport, TheReplayReaderReadsItBack) {
     EXPECT_EQ(WthorBlackScore(finished.red, finished.green), file.games[0].recordedBlackDiscs);
     EXPECT_EQ(file.games[1].recordedBlackDiscs, 40);
     EXPECT_EQ(file.games[2].recordedBlackDiscs, 64);  // green forfeited
+}
+
+// Results files of out-of-order and duplicated games are read back in id
+// order, each wanted id once; a wanted id that no file holds is an error.
+TEST(GameExport, ResultsFilesAreReadInIdOrder) {
+    const TournamentIdentity identity = SmallTournament();
+    const auto file = [&](const std::string& name, const std::vector<int>& ids) {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  (name + std::to_string(::getpid()) + ".jsonl")).string();
+        std::string text = HeaderLine(identity) + '\n';
+        for (const int id : ids) text += GameLine(FinishedGame(id), identity) + '\n';
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    };
+    const std::vector<std::string> files{file("first", {1, 0, 4, 3, 7}), file("second", {2, 6, 5, 2, 0})};
+    struct Case {
+        std::vector<bool> ids;
+        std::vector<int> visited;
+        bool ok;
+    };
+    const Case cases[] = {
+        {std::vector<bool>(8, true), {0, 1, 2, 3, 4, 5, 6, 7}, true},
+        {{false, true, false, true, false, false, true}, {1, 3, 6}, true},
+        {std::vector<bool>(9, true), {0, 1, 2, 3, 4, 5, 6, 7}, false},  // game 8 is in neither file
+    };
+    for (const Case& c : cases) {
+        std::vector<int> visited;
+        std::string error;
+        const bool ok = ForEachInIdOrder(files, c.ids, [&](const GameRecord& g) { visited.push_back(g.id); }, &error);
+        EXPECT_EQ(ok, c.ok) << error;
+        EXPECT_EQ(visited, c.visited);
+        EXPECT_EQ(error.empty(), c.ok) << error;
+    }
+    for (const std::string& f : files) std::filesystem::remove(f);
 }
 
 TEST(TournamentReport, TableCsvJsonAndProgress) {

@@ -50,16 +50,16 @@ CoreRun PlayRoundRobin(const std::vector<std::string>& players, int jobs = 2) {
     std::optional<std::vector<Entrant>> entrants = AdmitEntrants(players, options, &error);
     EXPECT_TRUE(entrants) << error;
     if (!entrants) return {};
-    GamePlan plan{.entrants = *entrants, .openings = {"f5d6", "f5f6", "f5d6c3"}, .games = {},
-                  .rules = {1, {10000, 0, 0}}, .playerOptions = options, .jobs = jobs};
-    plan.games = MakeSchedule(static_cast<int>(players.size()), 0, static_cast<int>(plan.openings.size()));
+    GamePlan plan{.entrants = *entrants, .openings = {"f5d6", "f5f6", "f5d6c3"}, .schedule = {}, .shard = {},
+                  .recorded = {}, .rules = {1, {10000, 0, 0}}, .playerOptions = options, .jobs = jobs};
+    plan.schedule = Schedule(static_cast<int>(players.size()), 0, static_cast<int>(plan.openings.size()));
     CoreRun run{{}, *entrants};
     PlayGames(plan, [&](const GameRecord& game) {
         run.games.push_back(game);
         return true;
     });
     std::sort(run.games.begin(), run.games.end(), [](auto& a, auto& b) { return a.id < b.id; });
-    EXPECT_EQ(run.games.size(), plan.games.size());
+    EXPECT_EQ(static_cast<int>(run.games.size()), plan.schedule.size());
     return run;
 }
 
@@ -243,6 +243,30 @@ TEST_F(ShardedTournament, MergedShardsPrintWhatOneRunPrints) {
     EXPECT_EQ(ReadResults(Shard(1)).games.size() + ReadResults(Shard(2)).games.size() +
                   ReadResults(Shard(3)).games.size(),
               18u);
+}
+
+// The game files list the games in id order, whether merged from shards or
+// written by a run of two jobs without a results file of its own.
+TEST_F(ShardedTournament, GameFilesAreInIdOrderFromEveryRoute) {
+    const TournamentIdentity identity = ReadResults(Shard(1)).identity;
+    const Schedule schedule(3, 0, 3);
+    const std::string routes[] = {
+        "merge" + Shards({3, 1, 2}),
+        "tournament " + ThreeBots() + " --openings " + Quoted(openings) + " --jobs 2",
+    };
+    for (const std::string& route : routes) {
+        const CliRun run = RunCli(route + " --ggf " + Quoted(folder / "g.ggf") + " --wthor " + Quoted(folder / "g.wtb"));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, single.out) << route;
+        const auto ggf = ParseGgf(Slurp(folder / "g.ggf"));
+        ASSERT_TRUE(ggf) << route;
+        ASSERT_EQ(ggf->size(), 18u) << route;
+        for (int id = 0; id < 18; ++id) {
+            EXPECT_EQ((*ggf)[id].black, identity.players[schedule.At(id).red].name) << route << " game " << id;
+            EXPECT_EQ((*ggf)[id].white, identity.players[schedule.At(id).green].name) << route << " game " << id;
+        }
+        EXPECT_EQ(ReadGameFile(folder / "g.wtb").games.size(), 18u) << route;
+    }
 }
 
 TEST_F(ShardedTournament, MissingDuplicatedOrForeignShardsAreNotMerged) {

@@ -64,6 +64,27 @@ TEST(TournamentShards, CoverTheScheduleWithoutOverlap) {
     EXPECT_EQ(seen.size(), games.size());
 }
 
+TEST(TournamentShards, CountOfIsWhatKeepShardKeeps) {
+    const std::vector<ScheduledGame> games = MakeSchedule(5, 0, 3);  // 60 games
+    for (const Shard shard : {Shard{1, 1}, Shard{1, 7}, Shard{4, 7}, Shard{7, 7}, Shard{60, 60}, Shard{3, 100}}) {
+        EXPECT_EQ(shard.CountOf(static_cast<int>(games.size())), static_cast<int>(KeepShard(games, shard).size()))
+            << shard.index << "/" << shard.count;
+    }
+}
+
+TEST(TournamentSchedule, HoldsOnlyTheScheduledPlayersAndOpening) {
+    const Schedule schedule(4, 1, 2);  // player 0 against 1, 2, 3
+    struct Case {
+        ScheduledGame game;
+        bool held;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 0}, true},  {{1, 1, 0, 0}, true},   {{11, 3, 0, 1}, true}, {{1, 0, 1, 0}, false},
+        {{2, 0, 1, 0}, false}, {{12, 0, 1, 0}, false}, {{-1, 0, 1, 0}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(schedule.Holds(c.game), c.held) << c.game.id;
+}
+
 TEST(TournamentShards, ParseShard) {
     struct Case {
         const char* text;

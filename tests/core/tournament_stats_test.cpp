@@ -7,7 +7,9 @@
 #include <numeric>
 
 #include "tournament/ratings.h"
+#include "tournament/report.h"
 #include "tournament/sprt.h"
+#include "tournament/tally.h"
 
 namespace dolmaro {
 namespace {
@@ -179,6 +181,28 @@ TEST(TournamentPairs, PentanomialCountsOnlyCompletePairs) {
     EXPECT_EQ(tied.pentanomial, (std::array<int, 5>{0, 0, 10, 0, 0}));
     EXPECT_EQ(tied.elo, 0);
     EXPECT_EQ(tied.pentanomialEloInterval, 0);
+}
+
+TEST(TournamentTally, TheOrderOfTheGamesChangesNothing) {
+    std::vector<GameRecord> games;
+    AddGames(games, 0, 1, 9, 5, 4);
+    for (int id = 18; id < 30; ++id) games.push_back(Game(id, id % 2 == 0 ? 2 : 1, id % 2 == 0 ? 1 : 2, id % 3 * 0.5));
+    games[3].forfeit = Forfeit{GREEN, "time", "MakeMove", 20};
+    std::vector<GameRecord> reversed(games.rbegin(), games.rend());
+    std::vector<GameRecord> interleaved;
+    for (std::size_t k = 0; k < games.size(); ++k) interleaved.push_back(games[k % 2 == 0 ? k / 2 : games.size() - 1 - k / 2]);
+    const std::vector<TournamentPlayer> players{{"a", "a.so", ""}, {"b", "b.so", ""}, {"c", "c.so", ""}};
+    const std::string inOrder = FormatReport(Summarise(players, games, {}, SprtSettings{}), ReportFormat::kJson);
+    for (const auto* order : {&reversed, &interleaved}) {
+        EXPECT_EQ(FormatReport(Summarise(players, *order, {}, SprtSettings{}), ReportFormat::kJson), inOrder);
+    }
+    const Tally tally = TallyOf(3, games);
+    EXPECT_EQ(tally.games(), 30);
+    EXPECT_EQ(tally.Pentanomial(0, 1), (std::array<int, 5>{2, 0, 2, 1, 4}));
+    EXPECT_EQ(tally.Pentanomial(2, 1), (std::array<int, 5>{0, 4, 0, 0, 2}));
+    EXPECT_EQ(tally.Pentanomial(1, 2), (std::array<int, 5>{2, 0, 0, 4, 0}));
+    EXPECT_EQ(tally.Players()[0].forfeits, 1);  // green in game 3
+    EXPECT_EQ(tally.Players()[1].forfeits, 0);
 }
 
 TEST(TournamentPairs, PerfectScoreHasNoNumberButNoNan) {
