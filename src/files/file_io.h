@@ -16,6 +16,10 @@ namespace dolmaro {
 // smaller than this; anything larger is refused rather than read into memory.
 inline constexpr std::size_t kMaxFileBytes = 256u << 20;
 
+// The line end of the text files the program writes (league files, match
+// records); they are read with either line end.
+inline constexpr const char* kLineEnd = "\r\n";
+
 // The whole content of a regular file.  A folder, a device, a file that
 // cannot be opened or read, or one larger than `maxBytes` gives nothing and a
 // short reason in `error` ("is a folder, not a file", "cannot open file", ...).

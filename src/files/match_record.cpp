@@ -13,7 +13,6 @@ namespace dolmaro {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kForfeitPrefix = "forfeit: ";
 
 void WriteLine(std::ostream& out, const std::string& text) {

@@ -1,14 +1,15 @@
 #include "league/league_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "files/file_io.h"
 #include "players/player_library.h"
 #include "players/player_loader.h"
@@ -16,8 +17,6 @@
 namespace dolmaro {
 
 namespace {
-
-constexpr const char* kLineEnd = "\r\n";
 
 // Reads the values of a league file one by one.  Each Read... returns false
 // at the first bad value and leaves the reason in problem().
@@ -31,15 +30,17 @@ public:
     bool ReadNumber(Int& value, const char* what) {
         const std::string_view token = NextToken();
         if (token.empty()) return Fail(std::string("the file ends before the ") + what);
-        // A plus sign is taken, as a number read from a text stream may carry one.
-        const std::string_view digits = token.size() > 1 && token[0] == '+' && token[1] != '-' ? token.substr(1) : token;
-        Int number = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (error != std::errc() || end != digits.data() + digits.size()) {
+        // A plus sign is taken, as a number read from a text stream may carry
+        // one, but not before a minus sign.
+        const std::optional<std::int64_t> number =
+            token.starts_with("+-") ? std::nullopt
+                                    : ParseInteger(std::string(token), std::numeric_limits<Int>::min(),
+                                                   std::numeric_limits<Int>::max());
+        if (!number) {
             return Fail(std::string(what) + " '" + std::string(token) + "' is not a " +
                         std::to_string(8 * sizeof(Int)) + "-bit integer");
         }
-        value = number;
+        value = static_cast<Int>(*number);
         return true;
     }
 
@@ -60,7 +61,7 @@ public:
     // Ends the line of the number just read: blanks, then CR LF or LF.
     bool EndNumberLine() {
         while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) ++position_;
-        if (text_.compare(position_, 2, "\r\n") == 0) {
+        if (text_.compare(position_, 2, kLineEnd) == 0) {
             position_ += 2;
         } else if (text_.compare(position_, 1, "\n") == 0) {
             position_ += 1;
