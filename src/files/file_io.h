@@ -22,7 +22,8 @@ inline constexpr const char* kLineEnd = "\r\n";
 
 // The whole content of a regular file.  A folder, a device, a file that
 // cannot be opened or read, or one larger than `maxBytes` gives nothing and a
-// short reason in `error` ("is a folder, not a file", "cannot open file", ...).
+// short reason in `error` ("is a folder, not a file", "cannot open file: No such
+// file or directory", ...).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr,
                                          std::size_t maxBytes = kMaxFileBytes);
 
@@ -46,6 +47,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<void(std::
 // any left over by a save that was stopped is removed by the next save of
 // the same file.
 std::string TemporaryFilePrefix(const std::string& fileName);
+
+// What failed followed by the text of errno, as one line of a reason:
+// "cannot open file: No such file or directory".
+std::string ErrnoReason(const std::string& what);
 
 // Writes all of `bytes` to the open file `fd`, going on after short writes
 // and interruptions; false on an error.

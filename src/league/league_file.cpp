@@ -149,28 +149,34 @@ void CopyCursorAndFlags(const League& from, League& to) {
 
 }  // namespace
 
-std::string LibraryPathProblem(const std::string& path) {
+bool LibraryPathFits(const std::string& path, std::string* error) {
     if (path.find_first_of("\r\n") != std::string::npos) {
-        return "the library path holds a line break, which a league file cannot keep";
+        if (error) *error = "the library path holds a line break, which a league file cannot keep";
+        return false;
     }
     if (path.size() > kLeagueTextMax) {
-        return "the library path is " + std::to_string(path.size()) + " characters long; a league file keeps at most " +
-               std::to_string(kLeagueTextMax);
+        if (error) {
+            *error = "the library path is " + std::to_string(path.size()) +
+                     " characters long; a league file keeps at most " + std::to_string(kLeagueTextMax);
+        }
+        return false;
     }
-    return std::string();
+    return true;
 }
 
-std::string LeaguePathProblem(const League& league) {
+bool LeaguePathsFit(const League& league, std::string* error) {
     for (const LeagueEntry& entry : league.entries) {
-        if (const std::string problem = LibraryPathProblem(entry.libraryPath); !problem.empty()) {
-            return "player '" + SafeBotText(entry.name) + "': " + problem;
+        std::string problem;
+        if (!LibraryPathFits(entry.libraryPath, &problem)) {
+            if (error) *error = "player '" + SafeBotText(entry.name) + "': " + problem;
+            return false;
         }
     }
-    return std::string();
+    return true;
 }
 
 void WriteLeague(std::ostream& out, const League& league) {
-    if (!LeaguePathProblem(league).empty()) {
+    if (!LeaguePathsFit(league)) {
         out.setstate(std::ios::failbit);
         return;
     }
@@ -184,10 +190,7 @@ void WriteLeague(std::ostream& out, const League& league) {
 }
 
 bool WriteLeagueFile(const std::string& path, const League& league, std::string* error) {
-    if (const std::string problem = LeaguePathProblem(league); !problem.empty()) {
-        if (error) *error = problem;
-        return false;
-    }
+    if (!LeaguePathsFit(league, error)) return false;
     return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); }, error);
 }
 
@@ -226,10 +229,7 @@ LeagueFileResult LoadLeagueFile(const std::string& path, League& league, const P
 }
 
 std::optional<LeagueEntry> MakeLeagueEntry(const std::string& path, const PlayerOptions& options, std::string* error) {
-    if (std::string problem = LibraryPathProblem(path); !problem.empty()) {
-        if (error) *error = std::move(problem);
-        return std::nullopt;
-    }
+    if (!LibraryPathFits(path, error)) return std::nullopt;
     LeagueEntry entry;
     entry.player = LoadPlayer(path, options, error);
     if (!entry.player) return std::nullopt;

@@ -199,7 +199,7 @@ void PlayLeagueDialog::SaveLeague() {
 
 // A league whose file could not keep a player's library path is not played.
 void PlayLeagueDialog::PlayNextMatch() {
-    if (const std::string problem = league_ ? LeaguePathProblem(*league_) : std::string(); !problem.empty()) {
+    if (std::string problem; league_ && !LeaguePathsFit(*league_, &problem)) {
         emit statusMessage(QStringLiteral("League not played: ") + Text(problem));
         return;
     }
