@@ -146,7 +146,9 @@ TEST(PositionFile, ReadByPath) {
     std::remove(path.c_str());
 
     board = Marked();
-    EXPECT_EQ(ReadPositionFile(path, board, side), -1);
+    std::string reason;
+    EXPECT_EQ(ReadPositionFile(path, board, side, &reason), std::nullopt);
+    EXPECT_EQ(reason, "cannot open file: No such file or directory");
     EXPECT_EQ(board, Marked());
 }
 
