@@ -42,6 +42,7 @@ std::string SystemReason() {
 }
 
 
+
 // The permissions a new file gets from the process's umask.
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
@@ -125,6 +126,8 @@ bool WriteReplacing(const std::string& target, const std::string& bytes, const s
 
 }  // namespace
 
+std::string ErrnoReason(const std::string& what) { return what + ": " + std::strerror(errno); }
+
 std::string TemporaryFilePrefix(const std::string& fileName) {
     // Kept short enough that the temporary's name stays within a folder entry's limit.
     std::string prefix(1, '.');
@@ -132,13 +135,31 @@ std::string TemporaryFilePrefix(const std::string& fileName) {
     return prefix + ".dolmaro-";
 }
 
+namespace {
+
+// The next `size` bytes of the open file `fd`, or nothing with the reason in `error`.
+std::optional<std::string> ReadBytes(int fd, std::size_t size, std::string* error) {
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(error, ErrnoReason("cannot read file")), std::nullopt;
+        if (n == 0) return Fail(error, "cannot read file: it became shorter"), std::nullopt;
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error, std::size_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(error, "cannot open file"), std::nullopt;
+    if (fd < 0) return Fail(error, ErrnoReason("cannot open file")), std::nullopt;
     struct stat info{};
     std::optional<std::string> content;
     if (::fstat(fd, &info) != 0) {
-        Fail(error, "cannot read file");
+        Fail(error, ErrnoReason("cannot read file"));
     } else if (S_ISDIR(info.st_mode)) {
         Fail(error, "is a folder, not a file");
     } else if (!S_ISREG(info.st_mode)) {
@@ -146,16 +167,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
     } else if (static_cast<std::size_t>(info.st_size) > maxBytes) {
         Fail(error, "is too large");
     } else {
-        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (done == bytes.size()) content = std::move(bytes);
-        else Fail(error, "cannot read file");
+        content = ReadBytes(fd, static_cast<std::size_t>(info.st_size), error);
     }
     ::close(fd);
     return content;

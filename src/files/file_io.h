@@ -16,9 +16,14 @@ namespace dolmaro {
 // smaller than this; anything larger is refused rather than read into memory.
 inline constexpr std::size_t kMaxFileBytes = 256u << 20;
 
+// The line end of the text files the program writes (league files, match
+// records); they are read with either line end.
+inline constexpr const char* kLineEnd = "\r\n";
+
 // The whole content of a regular file.  A folder, a device, a file that
 // cannot be opened or read, or one larger than `maxBytes` gives nothing and a
-// short reason in `error` ("is a folder, not a file", "cannot open file", ...).
+// short reason in `error` ("is a folder, not a file", "cannot open file: No such
+// file or directory", ...).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error = nullptr,
                                          std::size_t maxBytes = kMaxFileBytes);
 
@@ -42,6 +47,10 @@ bool WriteFileAtomically(const std::string& path, const std::function<void(std::
 // any left over by a save that was stopped is removed by the next save of
 // the same file.
 std::string TemporaryFilePrefix(const std::string& fileName);
+
+// What failed followed by the text of errno, as one line of a reason:
+// "cannot open file: No such file or directory".
+std::string ErrnoReason(const std::string& what);
 
 // Writes all of `bytes` to the open file `fd`, going on after short writes
 // and interruptions; false on an error.

@@ -13,7 +13,6 @@ namespace dolmaro {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kForfeitPrefix = "forfeit: ";
 
 void WriteLine(std::ostream& out, const std::string& text) {
@@ -116,8 +115,9 @@ void WriteMatchRecord(std::ostream& out, const MatchState& match, const PlayerSl
     if (match.forfeit) WriteLine(out, kForfeitPrefix + SafeBotText(match.forfeit->Describe()));
 }
 
-bool WriteMatchRecordFile(const std::string& path, const MatchState& match, const PlayerSlots& players) {
-    return WriteFileAtomically(path, [&](std::ostream& out) { WriteMatchRecord(out, match, players); });
+bool WriteMatchRecordFile(const std::string& path, const MatchState& match, const PlayerSlots& players,
+                          std::string* error) {
+    return WriteFileAtomically(path, [&](std::ostream& out) { WriteMatchRecord(out, match, players); }, error);
 }
 
 std::optional<MatchRecordContent> ParseMatchRecord(std::string_view text, std::string* error) {

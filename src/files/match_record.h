@@ -22,8 +22,10 @@ void WriteMatchRecord(std::ostream& out, const MatchState& match, const PlayerSl
 
 // Writes the record to a file: into a temporary file beside it, renamed over
 // the target only when everything was written, so a failure never leaves a
-// half-written record.  Returns false when the file could not be written.
-bool WriteMatchRecordFile(const std::string& path, const MatchState& match, const PlayerSlots& players);
+// half-written record.  Returns false, with the reason in `error`, when the
+// file could not be written.
+bool WriteMatchRecordFile(const std::string& path, const MatchState& match, const PlayerSlots& players,
+                          std::string* error = nullptr);
 
 // A match record read back.
 struct MatchRecordContent {

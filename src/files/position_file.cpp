@@ -62,18 +62,12 @@ int ReadPosition(std::istream& in, Board& board, Colour& sideToMove) {
 }
 
 bool LoadPositionFile(const std::string& path, Board& board, Colour& sideToMove, std::string* error) {
-    std::string reason;
-    const std::optional<std::string> content = ReadWholeFile(path, &reason);
-    int read = 0;
     Board newBoard = board;
     Colour newSide = sideToMove;
-    if (content) {
-        std::istringstream in(*content);
-        read = ReadPosition(in, newBoard, newSide);
-        reason = "only " + std::to_string(read) + " of its 65 numbers could be read";
-    }
-    if (read != 65) {
-        if (error) *error = reason;
+    const std::optional<int> read = ReadPositionFile(path, newBoard, newSide, error);
+    if (!read) return false;
+    if (*read != 65) {
+        if (error) *error = "only " + std::to_string(*read) + " of its 65 numbers could be read";
         return false;
     }
     board = newBoard;
@@ -81,9 +75,9 @@ bool LoadPositionFile(const std::string& path, Board& board, Colour& sideToMove,
     return true;
 }
 
-int ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove) {
-    const std::optional<std::string> content = ReadWholeFile(path);
-    if (!content) return -1;
+std::optional<int> ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove, std::string* error) {
+    const std::optional<std::string> content = ReadWholeFile(path, error);
+    if (!content) return std::nullopt;
     std::istringstream in(*content);
     return ReadPosition(in, board, sideToMove);
 }

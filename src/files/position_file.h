@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "rules/board.h"
@@ -16,9 +17,11 @@ namespace dolmaro {
 // Returns how many of the 65 values were extracted.
 int ReadPosition(std::istream& in, Board& board, Colour& sideToMove);
 
-// Reads a position file by path; a file that cannot be opened reads nothing
-// and gives -1.
-int ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove);
+// Reads a position file by path as ReadPosition does and gives how many
+// values were read; a file that cannot be read reads nothing and gives
+// nothing, with the reason in `error`.
+std::optional<int> ReadPositionFile(const std::string& path, Board& board, Colour& sideToMove,
+                                    std::string* error = nullptr);
 
 // Reads a position file and takes the position only when all 65 values were
 // read (the side to move as ReadPosition takes it).  Otherwise the board and

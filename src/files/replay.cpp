@@ -1,5 +1,6 @@
 #include "files/replay.h"
 
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -65,6 +66,14 @@ std::uint64_t CellsOf(const Board& board, Colour colour) {
 // move.
 ReplayOutcome ReplayFrom(std::uint64_t red, std::uint64_t green, std::uint64_t blocked, bool redToMove,
                          std::span<const std::uint8_t> moves);
+
+// The same from a board: a cell that holds neither disc is blocked.
+ReplayOutcome ReplayFromBoard(const Board& board, Colour sideToMove, std::span<const std::uint8_t> moves) {
+    const std::uint64_t red = CellsOf(board, RED);
+    const std::uint64_t green = CellsOf(board, GREEN);
+    const std::uint64_t blocked = ~(red | green | CellsOf(board, EMPTY));
+    return ReplayFrom(red, green, blocked, sideToMove == RED, moves);
+}
 
 // The moves of one WTHOR game record, or an error naming the game and move.
 std::string ParseWthorMoves(std::string_view record, std::size_t gameNumber, RecordedGame& game) {
@@ -169,8 +178,9 @@ std::string TranscriptText(std::span<const std::uint8_t> moves) {
     std::string text;
     text.reserve(2 * moves.size());
     for (const std::uint8_t square : moves) {
-        text += static_cast<char>('a' + square % 8);
-        text += static_cast<char>('1' + square / 8);
+        const std::string name = SquareName(square % 8, square / 8);
+        text += static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        text += name[1];
     }
     return text;
 }
@@ -199,18 +209,14 @@ GameFile ParseMatchRecordGame(std::string_view text) {
 }
 
 ReplayOutcome ReplayGame(std::span<const std::uint8_t> moves) {
-    using bits::Bit;
-    // Round 0: D4 and E5 green, E4 and D5 red, red to move.
-    return ReplayFrom(Bit(28) | Bit(35), Bit(27) | Bit(36), 0, true, moves);
+    Game opening;
+    SetOpeningLayout(opening, 0);
+    return ReplayFromBoard(opening.board, opening.sideToMove, moves);
 }
 
 ReplayOutcome ReplayGame(const RecordedGame& game) {
     if (!game.start) return ReplayGame(game.moves);
-    const Board& board = game.start->board;
-    const std::uint64_t red = CellsOf(board, RED);
-    const std::uint64_t green = CellsOf(board, GREEN);
-    const std::uint64_t blocked = ~(red | green | CellsOf(board, EMPTY));
-    return ReplayFrom(red, green, blocked, game.start->sideToMove == RED, game.moves);
+    return ReplayFromBoard(game.start->board, game.start->sideToMove, game.moves);
 }
 
 namespace {

@@ -137,7 +137,7 @@ void Pack(Packet& packet, const Body& body, std::string_view text = {}) {
     text = text.substr(0, kMaxText);
     std::memcpy(packet.bytes.data(), &header, sizeof header);
     std::memcpy(packet.bytes.data() + sizeof header, &body, sizeof body);
-    std::memcpy(packet.bytes.data() + sizeof header + sizeof body, text.data(), text.size());
+    if (!text.empty()) std::memcpy(packet.bytes.data() + sizeof header + sizeof body, text.data(), text.size());
     packet.size = sizeof header + sizeof body + text.size();
 }
 

@@ -1,14 +1,15 @@
 #include "league/league_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
+#include "common/numbers.h"
 #include "files/file_io.h"
 #include "players/player_library.h"
 #include "players/player_loader.h"
@@ -16,8 +17,6 @@
 namespace dolmaro {
 
 namespace {
-
-constexpr const char* kLineEnd = "\r\n";
 
 // Reads the values of a league file one by one.  Each Read... returns false
 // at the first bad value and leaves the reason in problem().
@@ -31,15 +30,17 @@ public:
     bool ReadNumber(Int& value, const char* what) {
         const std::string_view token = NextToken();
         if (token.empty()) return Fail(std::string("the file ends before the ") + what);
-        // A plus sign is taken, as a number read from a text stream may carry one.
-        const std::string_view digits = token.size() > 1 && token[0] == '+' && token[1] != '-' ? token.substr(1) : token;
-        Int number = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (error != std::errc() || end != digits.data() + digits.size()) {
+        // A plus sign is taken, as a number read from a text stream may carry
+        // one, but not before a minus sign.
+        const std::optional<std::int64_t> number =
+            token.starts_with("+-") ? std::nullopt
+                                    : ParseInteger(std::string(token), std::numeric_limits<Int>::min(),
+                                                   std::numeric_limits<Int>::max());
+        if (!number) {
             return Fail(std::string(what) + " '" + std::string(token) + "' is not a " +
                         std::to_string(8 * sizeof(Int)) + "-bit integer");
         }
-        value = number;
+        value = static_cast<Int>(*number);
         return true;
     }
 
@@ -60,7 +61,7 @@ public:
     // Ends the line of the number just read: blanks, then CR LF or LF.
     bool EndNumberLine() {
         while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) ++position_;
-        if (text_.compare(position_, 2, "\r\n") == 0) {
+        if (text_.compare(position_, 2, kLineEnd) == 0) {
             position_ += 2;
         } else if (text_.compare(position_, 1, "\n") == 0) {
             position_ += 1;
@@ -148,28 +149,34 @@ void CopyCursorAndFlags(const League& from, League& to) {
 
 }  // namespace
 
-std::string LibraryPathProblem(const std::string& path) {
+bool LibraryPathFits(const std::string& path, std::string* error) {
     if (path.find_first_of("\r\n") != std::string::npos) {
-        return "the library path holds a line break, which a league file cannot keep";
+        if (error) *error = "the library path holds a line break, which a league file cannot keep";
+        return false;
     }
     if (path.size() > kLeagueTextMax) {
-        return "the library path is " + std::to_string(path.size()) + " characters long; a league file keeps at most " +
-               std::to_string(kLeagueTextMax);
+        if (error) {
+            *error = "the library path is " + std::to_string(path.size()) +
+                     " characters long; a league file keeps at most " + std::to_string(kLeagueTextMax);
+        }
+        return false;
     }
-    return std::string();
+    return true;
 }
 
-std::string LeaguePathProblem(const League& league) {
+bool LeaguePathsFit(const League& league, std::string* error) {
     for (const LeagueEntry& entry : league.entries) {
-        if (const std::string problem = LibraryPathProblem(entry.libraryPath); !problem.empty()) {
-            return "player '" + SafeBotText(entry.name) + "': " + problem;
+        std::string problem;
+        if (!LibraryPathFits(entry.libraryPath, &problem)) {
+            if (error) *error = "player '" + SafeBotText(entry.name) + "': " + problem;
+            return false;
         }
     }
-    return std::string();
+    return true;
 }
 
 void WriteLeague(std::ostream& out, const League& league) {
-    if (!LeaguePathProblem(league).empty()) {
+    if (!LeaguePathsFit(league)) {
         out.setstate(std::ios::failbit);
         return;
     }
@@ -183,10 +190,7 @@ void WriteLeague(std::ostream& out, const League& league) {
 }
 
 bool WriteLeagueFile(const std::string& path, const League& league, std::string* error) {
-    if (const std::string problem = LeaguePathProblem(league); !problem.empty()) {
-        if (error) *error = problem;
-        return false;
-    }
+    if (!LeaguePathsFit(league, error)) return false;
     return WriteFileAtomically(path, [&](std::ostream& out) { WriteLeague(out, league); }, error);
 }
 
@@ -225,10 +229,7 @@ LeagueFileResult LoadLeagueFile(const std::string& path, League& league, const P
 }
 
 std::optional<LeagueEntry> MakeLeagueEntry(const std::string& path, const PlayerOptions& options, std::string* error) {
-    if (std::string problem = LibraryPathProblem(path); !problem.empty()) {
-        if (error) *error = std::move(problem);
-        return std::nullopt;
-    }
+    if (!LibraryPathFits(path, error)) return std::nullopt;
     LeagueEntry entry;
     entry.player = LoadPlayer(path, options, error);
     if (!entry.player) return std::nullopt;

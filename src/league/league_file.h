@@ -36,22 +36,23 @@ namespace dolmaro {
 // The longest library path or name a league file can hold.
 inline constexpr std::size_t kLeagueTextMax = kBotTextMax;
 
-// Why a league file cannot keep this library path (too long, or a line break
-// in it), or "" when it can.  A library is to be refused for a league with
-// this reason before it plays.
-std::string LibraryPathProblem(const std::string& path);
+// Whether a league file can keep this library path; when not (too long, or a
+// line break in it), false with the reason in `error`.  A library is to be
+// refused for a league with this reason before it plays.
+bool LibraryPathFits(const std::string& path, std::string* error = nullptr);
 
 // A new league entry for the player library at `path` (kept as given), or
 // nothing with the reason in `error`: a path the league file cannot keep, or
 // a library that is not a player.
 std::optional<LeagueEntry> MakeLeagueEntry(const std::string& path, const PlayerOptions& options, std::string* error);
-// The same for the first entry of the league whose path cannot be kept,
-// naming the entry ("player 'Alpha': the library path ..."), or "".
-std::string LeaguePathProblem(const League& league);
+// The same for every entry of the league: false, with the reason for the
+// first whose path cannot be kept naming the entry ("player 'Alpha': the
+// library path ...").
+bool LeaguePathsFit(const League& league, std::string* error = nullptr);
 
 // Writes the league.  A name is written as SafeBotText makes it, so that no
 // name can change the file's structure.  When an entry's library path cannot
-// be kept (see LibraryPathProblem), nothing is written and `out` is failed.
+// be kept (see LibraryPathFits), nothing is written and `out` is failed.
 void WriteLeague(std::ostream& out, const League& league);
 
 // Writes the file into a temporary file beside `path` and renames it over

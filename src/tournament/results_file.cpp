@@ -252,12 +252,12 @@ std::unique_ptr<ResultsWriter> ResultsWriter::Create(const std::string& path, co
                                                      std::string* error, const Shard& shard) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) {
-        if (error) *error = path + ": cannot create file";
+        if (error) *error = path + ": " + ErrnoReason("cannot create file");
         return nullptr;
     }
     std::unique_ptr<ResultsWriter> writer(new ResultsWriter(fd, identity));
     if (!writer->WriteLine(HeaderLine(identity, shard))) {
-        if (error) *error = path + ": cannot write file";
+        if (error) *error = path + ": " + ErrnoReason("cannot write file");
         return nullptr;
     }
     return writer;
@@ -272,8 +272,9 @@ std::unique_ptr<ResultsWriter> ResultsWriter::Resume(const std::string& path, co
                                                      std::size_t keptBytes, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(keptBytes)) != 0) {
+        const std::string reason = ErrnoReason("cannot open file for writing");
         if (fd >= 0) ::close(fd);
-        if (error) *error = path + ": cannot open file for writing";
+        if (error) *error = path + ": " + reason;
         return nullptr;
     }
     return std::unique_ptr<ResultsWriter>(new ResultsWriter(fd, identity));

@@ -70,9 +70,11 @@ std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo
     return bytes;
 }
 
-bool WriteWthorFile(const std::string& path, const std::vector<GameRecord>& games, const WthorFileInfo& info) {
+bool WriteWthorFile(const std::string& path, const std::vector<GameRecord>& games, const WthorFileInfo& info,
+                    std::string* error) {
     const std::string bytes = WthorBytes(games, info);
-    return WriteFileAtomically(path, [&bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    const auto write = [&bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
+    return WriteFileAtomically(path, write, error);
 }
 
 }  // namespace dolmaro

@@ -33,7 +33,6 @@ QFont DisplayFont() {
     return font;
 }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace
 
@@ -151,7 +150,7 @@ void CbrelkoView::PlayBotTurn() {
 // A file that cannot be read in full changes nothing; the status bar says why.
 bool CbrelkoView::ReadPositionAndRepaint(const QString& path) {
     std::string reason;
-    if (!LoadPositionFile(LocalPath(path), referee_.match.board, referee_.match.sideToMove, &reason)) {
+    if (!LoadPositionFile(LocalFilePath(path), referee_.match.board, referee_.match.sideToMove, &reason)) {
         ReportProblem(QStringLiteral("%1: position not loaded: %2").arg(path, QString::fromLocal8Bit(reason)));
         return false;
     }
@@ -165,8 +164,10 @@ bool CbrelkoView::ReadPositionAndRepaint(const QString& path) {
 void CbrelkoView::OnSaveMatchMoves() {
     const QString path = ChooseFile(*recordDialog_);
     if (path.isEmpty()) return;
-    if (!WriteMatchRecordFile(LocalPath(path), referee_.match, referee_.players)) {
-        ReportProblem(QStringLiteral("%1: the match moves could not be written").arg(path));
+    std::string reason;
+    if (!WriteMatchRecordFile(LocalFilePath(path), referee_.match, referee_.players, &reason)) {
+        ReportProblem(QStringLiteral("%1: the match moves could not be written (%2)")
+                          .arg(path, QString::fromStdString(reason)));
     }
 }
 

@@ -108,9 +108,8 @@ void CbrelkoView::DrawSidePanel(QPainter& painter) {
              QString::fromStdString(FormatText("Round nr.: %d of %d    ", match.roundCounter, match.roundsPerMatch)),
              Qt::black);
     if (referee_.league.running) {
-        const auto [number, count] = referee_.league.LeagueMatchNumber();
         DrawText(painter, panelOriginX + 20, panelOriginY + 60,
-                 QString::fromStdString(FormatText("Match nr.: %d of %d    ", number, count)), Qt::black);
+                 QString::fromStdString(referee_.league.MatchNumberText()), Qt::black);
     }
     // The side-to-move marker: black beside the side to move, white (erased)
     // beside the other.

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -50,5 +51,7 @@ QString ChooseFile(QFileDialog& dialog) {
 }
 
 void SetFileChooserHandler(std::function<QString(QFileDialog&)> handler) { Handler() = std::move(handler); }
+
+std::string LocalFilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 }  // namespace dolmaro::ui

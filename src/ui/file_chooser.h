@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace dolmaro::ui {
 
@@ -22,5 +23,8 @@ QString ChooseFile(QFileDialog& dialog);
 // While a handler is set, ChooseFile asks it instead of showing the dialog; a
 // non-empty answer is also selected in the dialog, as a real choice would be.
 void SetFileChooserHandler(std::function<QString(QFileDialog&)> handler);
+
+// A path from a dialog as the core takes it: in the file system's encoding.
+std::string LocalFilePath(const QString& path);
 
 }  // namespace dolmaro::ui

@@ -1,7 +1,6 @@
 #include "ui/play_league_dialog.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
@@ -154,7 +153,7 @@ void PlayLeagueDialog::AddPlayer() {
     const QString path = ChooseFile(*controls_->libraryDialog);
     if (path.isEmpty()) return;
     std::string error;
-    std::optional<LeagueEntry> entry = MakeLeagueEntry(QFile::encodeName(path).toStdString(), playerOptions_, &error);
+    std::optional<LeagueEntry> entry = MakeLeagueEntry(LocalFilePath(path), playerOptions_, &error);
     if (!entry) {
         std::cerr << "Player not added: " << error << '\n';
         emit statusMessage(QStringLiteral("Player not added: ") + Text(error));
@@ -178,7 +177,7 @@ void PlayLeagueDialog::LoadLeague() {
     if (!league_) return;
     const QString path = ChooseFile(*controls_->leagueOpenDialog);
     if (path.isEmpty()) return;
-    const LeagueFileResult result = LoadLeagueFile(QFile::encodeName(path).toStdString(), *league_, playerOptions_);
+    const LeagueFileResult result = LoadLeagueFile(LocalFilePath(path), *league_, playerOptions_);
     if (!result.isLeague) {
         emit statusMessage(QStringLiteral("League file %1 not loaded: %2").arg(path, Text(result.problem)));
         return;
@@ -194,14 +193,14 @@ void PlayLeagueDialog::SaveLeague() {
     const QString path = ChooseFile(*controls_->leagueSaveDialog);
     if (path.isEmpty()) return;
     std::string reason;
-    if (!WriteLeagueFile(QFile::encodeName(path).toStdString(), *league_, &reason)) {
+    if (!WriteLeagueFile(LocalFilePath(path), *league_, &reason)) {
         emit statusMessage(QStringLiteral("League file %1 could not be written: %2").arg(path, Text(reason)));
     }
 }
 
 // A league whose file could not keep a player's library path is not played.
 void PlayLeagueDialog::PlayNextMatch() {
-    if (const std::string problem = league_ ? LeaguePathProblem(*league_) : std::string(); !problem.empty()) {
+    if (std::string problem; league_ && !LeaguePathsFit(*league_, &problem)) {
         emit statusMessage(QStringLiteral("League not played: ") + Text(problem));
         return;
     }

@@ -1,7 +1,6 @@
 #include "ui/select_players_dialog.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -54,7 +53,7 @@ SelectPlayersDialog::SelectPlayersDialog(PlayerSlots& players, const PlayerOptio
 void SelectPlayersDialog::ChooseLibrary(int slot) {
     const QString path = ChooseFile(libraryDialog_);
     if (path.isEmpty()) return;
-    const std::string reason = selection_.ChooseLibrary(slot, QFile::encodeName(path).toStdString());
+    const std::string reason = selection_.ChooseLibrary(slot, LocalFilePath(path));
     if (reason.empty()) {
         emit libraryAccepted(QStringLiteral("%1 plays %2 (%3)")
                                  .arg(QString::fromStdString(selection_.Slot(slot).name),

@@ -49,7 +49,7 @@ TEST_F(FileIo, ReadsOnlyRegularFilesOfASaneSize) {
     const Case cases[] = {
         {folder_.string(), kMaxFileBytes, "is a folder, not a file"},
         {"/dev/zero", kMaxFileBytes, "is not a regular file"},
-        {(folder_ / "missing").string(), kMaxFileBytes, "cannot open file"},
+        {(folder_ / "missing").string(), kMaxFileBytes, "cannot open file: No such file or directory"},
         {file.string(), 2, "is too large"},
     };
     for (const Case& c : cases) {
@@ -60,7 +60,9 @@ TEST_F(FileIo, ReadsOnlyRegularFilesOfASaneSize) {
     // The position reader goes through the same door: a folder reads nothing.
     Board board{};
     Colour side = RED;
-    EXPECT_EQ(ReadPositionFile(folder_.string(), board, side), -1);
+    std::string reason;
+    EXPECT_FALSE(ReadPositionFile(folder_.string(), board, side, &reason));
+    EXPECT_EQ(reason, "is a folder, not a file");
 }
 
 TEST_F(FileIo, WritesReplaceTheFileWholeKeepingItsPermissionsAndLinks) {

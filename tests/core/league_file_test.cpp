@@ -205,15 +205,18 @@ TEST_F(LeagueFileTest, ALibraryPathThatCannotBeKeptIsRefused) {
         {"/bad\rpath.so", "line break"},
     };
     for (const auto& [path, problem] : paths) {
-        EXPECT_THAT(LibraryPathProblem(path), ::testing::HasSubstr(problem)) << path;
-        EXPECT_EQ(LibraryPathProblem(path).empty(), *problem == '\0') << path;
+        std::string pathProblem;
+        EXPECT_EQ(LibraryPathFits(path, &pathProblem), *problem == '\0') << path;
+        EXPECT_THAT(pathProblem, ::testing::HasSubstr(problem)) << path;
         League league;
         league.entries = {Entry("/ok.so", "Ok", {0, 0, 0, 0, 0, 0}), Entry(path, "P", {0, 0, 0, 0, 0, 0})};
         const std::string file = Write("paths.league", "old");
         std::string reason;
         EXPECT_EQ(WriteLeagueFile(file, league, &reason), *problem == '\0') << path;
-        EXPECT_EQ(reason, *problem == '\0' ? "" : "player 'P': " + LibraryPathProblem(path)) << path;
-        EXPECT_EQ(LeaguePathProblem(league), reason) << path;
+        EXPECT_EQ(reason, *problem == '\0' ? "" : "player 'P': " + pathProblem) << path;
+        std::string leagueProblem;
+        EXPECT_EQ(LeaguePathsFit(league, &leagueProblem), *problem == '\0') << path;
+        EXPECT_EQ(leagueProblem, reason) << path;
         if (*problem != '\0') {
             EXPECT_EQ(Read(file), "old") << "the old file stays";
         }

@@ -146,7 +146,9 @@ TEST(PositionFile, ReadByPath) {
     std::remove(path.c_str());
 
     board = Marked();
-    EXPECT_EQ(ReadPositionFile(path, board, side), -1);
+    std::string reason;
+    EXPECT_EQ(ReadPositionFile(path, board, side, &reason), std::nullopt);
+    EXPECT_EQ(reason, "cannot open file: No such file or directory");
     EXPECT_EQ(board, Marked());
 }
 
@@ -164,7 +166,7 @@ TEST(PositionFile, LoadTakesOnlyAWholePosition) {
         {folder.Write("short.position", "1 0 0 0\n"), false, "only 4 of its 65 numbers could be read"},
         {folder.Write("empty.position", ""), false, "only 0 of its 65 numbers could be read"},
         {folder.Write("bad.position", "1 0 0 x 0"), false, "only 3 of its 65 numbers could be read"},
-        {folder / "missing.position", false, "cannot open file"},
+        {folder / "missing.position", false, "cannot open file: No such file or directory"},
         {folder.path().string(), false, "is a folder, not a file"},
     };
     for (const Case& c : cases) {
