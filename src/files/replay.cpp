@@ -54,14 +54,6 @@ bool BeginsWithNumber(std::string_view text) {
                                                (text[first] >= '0' && text[first] <= '9'));
 }
 
-std::uint64_t CellsOf(const Board& board, Colour colour) {
-    std::uint64_t cells = 0;
-    for (int index = 0; index < 64; ++index) {
-        if (board[index] == colour) cells |= bits::Bit(index);
-    }
-    return cells;
-}
-
 // Replays from RED's and GREEN's discs, the blocked cells and the side to
 // move.
 ReplayOutcome ReplayFrom(std::uint64_t red, std::uint64_t green, std::uint64_t blocked, bool redToMove,
@@ -69,10 +61,9 @@ ReplayOutcome ReplayFrom(std::uint64_t red, std::uint64_t green, std::uint64_t b
 
 // The same from a board: a cell that holds neither disc is blocked.
 ReplayOutcome ReplayFromBoard(const Board& board, Colour sideToMove, std::span<const std::uint8_t> moves) {
-    const std::uint64_t red = CellsOf(board, RED);
-    const std::uint64_t green = CellsOf(board, GREEN);
-    const std::uint64_t blocked = ~(red | green | CellsOf(board, EMPTY));
-    return ReplayFrom(red, green, blocked, sideToMove == RED, moves);
+    const Bitboards cells = ToBitboards(board, RED);
+    const std::uint64_t blocked = ~(cells.own | cells.opp | cells.empty);
+    return ReplayFrom(cells.own, cells.opp, blocked, sideToMove == RED, moves);
 }
 
 // The moves of one WTHOR game record, or an error naming the game and move.

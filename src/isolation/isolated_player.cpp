@@ -76,7 +76,6 @@ Ending DescribeEnding(int status) {
     return {PlayerFault::Kind::Crash, "ended (status unknown)", 0};
 }
 
-bool OnBoard(std::int32_t coordinate) { return coordinate >= 0 && coordinate < 8; }
 
 }  // namespace
 
@@ -276,11 +275,8 @@ void IsolatedPlayer::Handle(const hp::Packet& packet) {
 void IsolatedPlayer::HandleMove(const hp::Move& move) {
     answer_.square = MoveCoord{move.row, move.column};
     answer_.thinkMs = std::max<std::int64_t>(0, move.thinkMicros / 1000);
-    if (!OnBoard(move.row) || !OnBoard(move.column)) {
-        Fail(PlayerFault::Kind::BadAnswer,
-             "answered a square off the board (row " + std::to_string(move.row) + ", column " +
-                 std::to_string(move.column) + ")",
-             hp::Call::MakeMove);
+    if (!OnBoard(answer_.square)) {
+        Fail(PlayerFault::Kind::BadAnswer, IllegalAnswerText(answer_.square), hp::Call::MakeMove);
         return;
     }
     stage_ = hasEvaluationText_ ? Stage::EvaluationText : Stage::Answered;

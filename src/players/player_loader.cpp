@@ -68,11 +68,11 @@ public:
         if (pendingFault_) return;
         const std::int32_t start = clock.NowMs();
         if (!CallMakeMove(board)) {
-            pendingFault_->elapsedMs = clock.NowMs() - start;
+            pendingFault_->elapsedMs = ElapsedMs(start, clock.NowMs());
             return;
         }
         const std::int32_t end = clock.NowMs();
-        answer_.thinkMs = static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
+        answer_.thinkMs = ElapsedMs(start, end);
         answer_.evalText.reset();
         if (const auto getText = library_->entryPoints().getEvaluationText) {
             try {

@@ -6,6 +6,11 @@
 
 namespace dolmaro {
 
+// Milliseconds from `start` to `end` on a 32-bit clock that may wrap.
+inline std::int32_t ElapsedMs(std::int32_t start, std::int32_t end) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
+}
+
 class Clock {
 public:
     virtual ~Clock() = default;

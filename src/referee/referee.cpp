@@ -9,23 +9,6 @@
 
 namespace dolmaro {
 
-namespace {
-
-// Milliseconds from `start` to `end` on a 32-bit clock that may wrap.
-std::int32_t Elapsed(std::int32_t start, std::int32_t end) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(start));
-}
-
-// "answered D3, not a legal move", or "answered a square off the board
-// (row 9, column -1)", as an isolated player's host says it.
-std::string DescribeIllegalAnswer(MoveCoord square) {
-    const bool onBoard = square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
-    if (onBoard) return "answered " + AnswerText(square) + ", not a legal move";
-    return "answered a square off the board (" + AnswerText(square) + ")";
-}
-
-}  // namespace
-
 Referee::Referee(RefereeHost& host, Clock* clock) : host_(host), clock_(clock ? clock : &steadyClock_) {
     ResetMatch();
     StartRound(0);
@@ -106,7 +89,7 @@ void Referee::PlayTurn() {
         match.clockEnd = Now();
         human.humanMoveReady[s] = false;
         host_.ClearHover();
-        match.timeMs[s] += Elapsed(match.clockStart, match.clockEnd);
+        match.timeMs[s] += ElapsedMs(match.clockStart, match.clockEnd);
     }
     host_.HideLegalMarks();
     ExecuteMove(move);
@@ -144,7 +127,7 @@ bool Referee::AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move) {
         return false;
     }
     if (limit >= 0) {
-        const std::int64_t wall = Elapsed(requestedAtMs_, Now());
+        const std::int64_t wall = ElapsedMs(requestedAtMs_, Now());
         if (wall > limit) {
             ForfeitForFault({PlayerFault::Kind::Timeout, "MakeMove",
                              "did not answer within " + std::to_string(limit) + " ms", 0, wall});
@@ -168,15 +151,15 @@ bool Referee::AskArtificialPlayer(const PlayerSlot& slot, MoveCoord& move) {
 AnswerState Referee::AwaitAnswer(Player& bot, std::int64_t limitMs, MoveAnswer& answer, PlayerFault& fault) {
     const bool mayWait = host_.MayWaitForPlayers();
     for (;;) {
-        const std::int64_t used = limitMs >= 0 ? Elapsed(requestedAtMs_, Now()) : 0;
+        const std::int64_t used = limitMs >= 0 ? ElapsedMs(requestedAtMs_, Now()) : 0;
         const std::int64_t left = limitMs - used;
         int waitMs = 0;
         if (mayWait) waitMs = limitMs < 0 ? -1 : static_cast<int>(std::clamp<std::int64_t>(left, 0, 1 << 30));
         const AnswerState state = bot.AwaitMove(waitMs, answer, fault);
         if (state != AnswerState::Waiting) return state;
-        if (limitMs >= 0 && Elapsed(requestedAtMs_, Now()) >= limitMs) {
+        if (limitMs >= 0 && ElapsedMs(requestedAtMs_, Now()) >= limitMs) {
             fault = {PlayerFault::Kind::Timeout, bot.CallInProgress(),
-                     "did not answer within " + std::to_string(limitMs) + " ms", 0, Elapsed(requestedAtMs_, Now())};
+                     "did not answer within " + std::to_string(limitMs) + " ms", 0, ElapsedMs(requestedAtMs_, Now())};
             bot.Abandon();
             return AnswerState::Failed;
         }
@@ -254,7 +237,7 @@ void Referee::ExecuteMove(MoveCoord square) {
         return;
     }
     LoseGame({match.sideToMove, players[ColourSlot(match.sideToMove)].name, "MakeMove",
-              static_cast<std::int32_t>(match.moveHistory.size() + 1), DescribeIllegalAnswer(square), lastThinkMs_,
+              static_cast<std::int32_t>(match.moveHistory.size() + 1), IllegalAnswerText(square), lastThinkMs_,
               true});
 }
 

@@ -5,10 +5,14 @@
 namespace dolmaro {
 
 std::string AnswerText(MoveCoord square) {
-    const bool onBoard = square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
-    if (onBoard) return SquareName(square.column, square.row);
+    if (OnBoard(square)) return SquareName(square.column, square.row);
     std::string text = "row " + std::to_string(square.row);
     return text + ", column " + std::to_string(square.column);
+}
+
+std::string IllegalAnswerText(MoveCoord square) {
+    if (OnBoard(square)) return "answered " + AnswerText(square) + ", not a legal move";
+    return "answered a square off the board (" + AnswerText(square) + ")";
 }
 
 std::string SquareName(int column, int row) {

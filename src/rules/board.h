@@ -30,8 +30,17 @@ constexpr int SquareIndex(int column, int row) { return column + 8 * row; }
 // "D3" for column 3, row 2.
 std::string SquareName(int column, int row);
 
+// The square is on the board.
+constexpr bool OnBoard(MoveCoord square) {
+    return square.row >= 0 && square.row < 8 && square.column >= 0 && square.column < 8;
+}
+
 // A square as a bot answered it: "D3", or "row 9, column -1" off the board.
 std::string AnswerText(MoveCoord square);
+
+// Why an answer is not a move: "answered D3, not a legal move", or
+// "answered a square off the board (row 9, column -1)".
+std::string IllegalAnswerText(MoveCoord square);
 
 // The eight directions in their fixed order: up, down, left, right,
 // up-left, up-right, down-left, down-right.

@@ -1,7 +1,9 @@
 #include "tournament/play_game.h"
 
-#include <cctype>
+#include <cstdint>
+#include <vector>
 
+#include "files/replay.h"
 #include "referee/referee.h"
 #include "referee/results.h"
 #include "tournament/openings.h"
@@ -22,12 +24,10 @@ private:
 
 // The moves of the history as "c4e3...".
 std::string MovesText(const MoveHistory& history) {
-    std::string moves;
-    for (const MoveRecord& move : history) {
-        const std::string square = SquareName(move.column, move.row);
-        for (const char c : square) moves += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return moves;
+    std::vector<std::uint8_t> squares;
+    squares.reserve(history.size());
+    for (const MoveRecord& move : history) squares.push_back(static_cast<std::uint8_t>(SquareIndex(move.column, move.row)));
+    return TranscriptText(squares);
 }
 
 // A short reason for the statistics: "time", "illegal move", or what

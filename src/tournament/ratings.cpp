@@ -171,14 +171,15 @@ std::vector<Rating> FitRatings(const Tally& tally, const RatingOptions& options)
     double baseTheta = 0;
     for (int k = 0; k < players; ++k) baseTheta += base[k] * theta[k];
 
+    // Var(theta_i - b.theta) = C_ii - 2 (C b)_i + b'Cb
+    double bcb = 0;
+    for (int k = 0; k < players; ++k) {
+        for (int l = 0; l < players; ++l) bcb += base[k] * covariance[k][l] * base[l];
+    }
     std::vector<Rating> ratings(players);
     for (int i = 0; i < players; ++i) {
-        // Var(theta_i - b.theta) = C_ii - 2 (C b)_i + b'Cb
-        double cb = 0, bcb = 0;
-        for (int k = 0; k < players; ++k) {
-            cb += covariance[i][k] * base[k];
-            for (int l = 0; l < players; ++l) bcb += base[k] * covariance[k][l] * base[l];
-        }
+        double cb = 0;
+        for (int k = 0; k < players; ++k) cb += covariance[i][k] * base[k];
         const double variance = std::max(covariance[i][i] - 2 * cb + bcb, 0.0);
         ratings[i].elo = options.anchorElo + kEloPerNatural * (theta[i] - baseTheta);
         ratings[i].interval = kZ95 * kEloPerNatural * std::sqrt(variance);

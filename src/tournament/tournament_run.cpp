@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
 #include <mutex>
 #include <thread>
 
@@ -11,32 +10,12 @@
 namespace dolmaro {
 namespace {
 
-// The players one thread has made, kept while its games go on between the
-// same players (the schedule plays a pair's games one after another) and let
-// go when a game needs others, so a thread holds at most two.
-class PlayerPool {
-public:
-    explicit PlayerPool(const GamePlan& plan) : plan_(plan) {}
-
-    // The player `index`, its host ended: its next call starts a fresh one.
-    Seat Fresh(int index) {
-        std::shared_ptr<IsolatedPlayer>& player = players_[index];
-        if (!player) player = std::make_shared<IsolatedPlayer>(plan_.entrants[index].snapshot, plan_.playerOptions);
-        player->Abandon();
-        return {player, plan_.entrants[index].name};
-    }
-    void KeepOnly(int a, int b) {
-        std::erase_if(players_, [&](const auto& entry) { return entry.first != a && entry.first != b; });
-    }
-    // Ends the hosts, so that none waits idle until the thread's next game.
-    void EndHosts() {
-        for (auto& [index, player] : players_) player->Abandon();
-    }
-
-private:
-    const GamePlan& plan_;
-    std::map<int, std::shared_ptr<IsolatedPlayer>> players_;
-};
+// A new player for the entrant `index`: its host starts at its first call
+// and ends with it, so every game is played by fresh hosts.
+Seat NewSeat(const GamePlan& plan, int index) {
+    const Entrant& entrant = plan.entrants[static_cast<std::size_t>(index)];
+    return {std::make_shared<IsolatedPlayer>(entrant.snapshot, plan.playerOptions), entrant.name};
+}
 
 bool Recorded(const GamePlan& plan, int id) {
     return static_cast<std::size_t>(id) < plan.recorded.size() && plan.recorded[static_cast<std::size_t>(id)];
@@ -48,16 +27,12 @@ public:
         : plan_(plan), finished_(finished), reportForfeit_(reportForfeit) {}
 
     void Work() {
-        PlayerPool pool(plan_);
         for (;;) {
             const std::optional<ScheduledGame> next = Next();
             if (stopped_.load() || !next) return;
             const ScheduledGame& game = *next;
-            pool.KeepOnly(game.red, game.green);
-            const Seat red = pool.Fresh(game.red);
-            const Seat green = pool.Fresh(game.green);
-            const GameRecord record = PlayGame(game, plan_.openings[game.opening], red, green, plan_.rules, reportForfeit_);
-            pool.EndHosts();
+            const GameRecord record = PlayGame(game, plan_.openings[game.opening], NewSeat(plan_, game.red),
+                                               NewSeat(plan_, game.green), plan_.rules, reportForfeit_);
             Finish(record);
         }
     }

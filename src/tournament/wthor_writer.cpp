@@ -1,9 +1,7 @@
 #include "tournament/wthor_writer.h"
 
 #include <ctime>
-#include <ostream>
 
-#include "files/file_io.h"
 #include "files/replay.h"
 #include "tournament/openings.h"
 
@@ -68,13 +66,6 @@ std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo
     std::string bytes = WthorHeaderBytes(games.size(), info);
     for (const GameRecord& game : games) bytes += WthorGameBytes(game);
     return bytes;
-}
-
-bool WriteWthorFile(const std::string& path, const std::vector<GameRecord>& games, const WthorFileInfo& info,
-                    std::string* error) {
-    const std::string bytes = WthorBytes(games, info);
-    const auto write = [&bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
-    return WriteFileAtomically(path, write, error);
 }
 
 }  // namespace dolmaro

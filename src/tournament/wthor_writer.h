@@ -35,9 +35,4 @@ std::string WthorGameBytes(const GameRecord& game);
 // left out (what was played up to there is kept).
 std::string WthorBytes(const std::vector<GameRecord>& games, const WthorFileInfo& info = {});
 
-// Writes the file in place of `path` (see WriteFileAtomically).  Returns
-// false, with the reason in `error`, when it could not be written.
-bool WriteWthorFile(const std::string& path, const std::vector<GameRecord>& games, const WthorFileInfo& info = {},
-                    std::string* error = nullptr);
-
 }  // namespace dolmaro
