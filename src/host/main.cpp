@@ -154,7 +154,7 @@ int main() {
     std::string error;
     const LibraryRef library = Guarded(hp::Call::Load, [&] { return PlayerLibrary::Load(hp::kLibraryPath, &error); });
     if (!library || !library->IsPlayer()) {
-        Reply(hp::Refused{}, library ? library->WhyNotPlayer() : error);
+        Reply(hp::Refused{static_cast<std::uint8_t>(library ? 1 : 0)}, library ? library->WhyNotPlayer() : error);
         return 0;
     }
     const PlayerEntryPoints& bot = library->entryPoints();

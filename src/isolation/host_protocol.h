@@ -23,7 +23,7 @@
 namespace dolmaro::host_protocol {
 
 inline constexpr std::uint32_t kMagic = 0x484c4f44;  // "DOLH"
-inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::uint16_t kVersion = 2;
 
 inline constexpr int kChannelFd = 3;
 inline constexpr int kLibraryFd = 4;
@@ -93,7 +93,7 @@ struct Ready {
 // exports), naming the library as kLibraryPath.
 struct Refused {
     static constexpr Type kType = Type::Refused;
-    std::uint8_t reserved;
+    std::uint8_t notAPlayer;  // 1: the library loaded but lacks a required export
 };
 
 struct InitDone {

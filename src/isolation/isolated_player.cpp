@@ -88,12 +88,14 @@ const char* SandboxLayerName(std::uint8_t layer) {
     }
 }
 
-PlayerRef LaunchIsolatedPlayer(const std::string& path, const PlayerOptions& options, std::string* error) {
+PlayerRef LaunchIsolatedPlayer(const std::string& path, const PlayerOptions& options, std::string* error,
+                               bool* notAPlayer) {
     std::shared_ptr<const LibrarySnapshot> snapshot = LibrarySnapshot::Take(path, error);
     if (!snapshot) return nullptr;
     auto player = std::make_shared<IsolatedPlayer>(std::move(snapshot), options);
-    if (!player->Launch(error)) return nullptr;
-    return player;
+    if (player->Launch(error)) return player;
+    if (notAPlayer) *notAPlayer = player->RefusedAsNotAPlayer();
+    return nullptr;
 }
 
 IsolatedPlayer::IsolatedPlayer(std::shared_ptr<const LibrarySnapshot> snapshot, const PlayerOptions& options)
@@ -255,6 +257,7 @@ void IsolatedPlayer::Handle(const hp::Packet& packet) {
         if (options_.sandbox.enabled) ReportMissingLayers(missingLayers_);
     } else if (awaitingReady_ && hp::Unpack(packet, refused, &text)) {
         refusal_ = Printable(text);
+        refusedAsNotAPlayer_ = refused.notAPlayer != 0;
         Fail(PlayerFault::Kind::CannotStart, "was refused by its host: " + refusal_, hp::Call::Load);
     } else if (!awaitingReady_ && pendingInits_ > 0 && hp::Unpack(packet, initDone)) {
         --pendingInits_;

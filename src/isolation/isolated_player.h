@@ -25,7 +25,10 @@ const char* SandboxLayerName(std::uint8_t layer);
 // the file in `error` when the file is not a regular file, cannot be read,
 // is not a player, does not load within options.loadTimeoutMs, or no host
 // can be started.
-PlayerRef LaunchIsolatedPlayer(const std::string& path, const PlayerOptions& options, std::string* error);
+// `notAPlayer`, when given, is set when the library loaded but lacks a
+// required export.
+PlayerRef LaunchIsolatedPlayer(const std::string& path, const PlayerOptions& options, std::string* error,
+                               bool* notAPlayer = nullptr);
 
 // The Player behind LaunchIsolatedPlayer.  Each object has a host of its
 // own (started again after a fault or Abandon), so two launches of one file
@@ -37,6 +40,8 @@ public:
 
     // Starts the first host and waits for the player's name.
     bool Launch(std::string* error);
+    // Launch failed because the library lacks a required export.
+    bool RefusedAsNotAPlayer() const { return refusedAsNotAPlayer_; }
 
     PlayerKind Kind() const override { return PlayerKind::Isolated; }
     const std::string& Name() const override { return name_; }
@@ -81,6 +86,7 @@ private:
     bool hasEvaluationText_ = false;
     std::uint8_t missingLayers_ = 0;
     std::string refusal_;  // the host's reason for not taking the library
+    bool refusedAsNotAPlayer_ = false;  // it loaded but lacks a required export
 
     std::unique_ptr<HostProcess> host_;
     std::optional<host_protocol::InitGame> lastInit_;

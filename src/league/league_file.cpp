@@ -128,8 +128,9 @@ std::vector<std::string> LoadLibraries(std::vector<LeagueEntry>& entries, const 
     std::vector<std::string> unloaded;
     for (LeagueEntry& entry : entries) {
         std::string error;
-        entry.player = LoadPlayer(entry.libraryPath, options, &error);
-        if (!entry.player && !IsNotAPlayerReason(error)) {
+        bool notAPlayer = false;
+        entry.player = LoadPlayer(entry.libraryPath, options, &error, &notAPlayer);
+        if (!entry.player && !notAPlayer) {
             unloaded.push_back("Library " + entry.libraryPath + " could not be loaded!");
         }
     }

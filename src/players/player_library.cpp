@@ -9,7 +9,6 @@
 #include <fstream>
 #include <mutex>
 #include <set>
-#include <string_view>
 #include <utility>
 
 namespace dolmaro {
@@ -128,23 +127,18 @@ std::string PlayerLibrary::PlayerName() const {
     return SafeBotText(entryPoints_.getPlayerInfo ? entryPoints_.getPlayerInfo() : nullptr);
 }
 
-LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error) {
+LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error, bool* notAPlayer) {
     LibraryRef library = PlayerLibrary::Load(path, error);
     if (library && !library->IsPlayer()) {
         if (error) *error = library->WhyNotPlayer();
+        if (notAPlayer) *notAPlayer = true;
         return nullptr;
     }
     return library;
 }
 
-namespace {
-constexpr std::string_view kNotAPlayer = ": not a player library (missing export ";
-}
-
 std::string NotAPlayerReason(const std::string& path, const std::string& missingExports) {
-    return path + std::string(kNotAPlayer) + missingExports + ")";
+    return path + ": not a player library (missing export " + missingExports + ")";
 }
-
-bool IsNotAPlayerReason(const std::string& reason) { return reason.find(kNotAPlayer) != std::string::npos; }
 
 }  // namespace dolmaro

@@ -58,12 +58,12 @@ using LibraryRef = std::shared_ptr<const PlayerLibrary>;
 
 // Loads a library and accepts it only as a player.  On failure returns null
 // and sets `error` to a one-line reason naming the file.
-LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error);
+// `notAPlayer`, when given, is set when the library loads but lacks a
+// required export.
+LibraryRef LoadPlayerLibrary(const std::string& path, std::string* error, bool* notAPlayer = nullptr);
 
 // "<path>: not a player library (missing export MakeMove)": the reason given
 // for a library that loads but lacks a required export.
 std::string NotAPlayerReason(const std::string& path, const std::string& missingExports);
-// The reason is NotAPlayerReason's: the library loaded but is not a player.
-bool IsNotAPlayerReason(const std::string& reason);
 
 }  // namespace dolmaro

@@ -154,9 +154,9 @@ private:
 
 PlayerRef MakePerson() { return std::make_shared<Person>(); }
 
-PlayerRef LoadPlayer(const std::string& path, const PlayerOptions& options, std::string* error) {
-    if (!options.inProcess) return LaunchIsolatedPlayer(path, options, error);
-    LibraryRef library = LoadPlayerLibrary(path, error);
+PlayerRef LoadPlayer(const std::string& path, const PlayerOptions& options, std::string* error, bool* notAPlayer) {
+    if (!options.inProcess) return LaunchIsolatedPlayer(path, options, error, notAPlayer);
+    LibraryRef library = LoadPlayerLibrary(path, error, notAPlayer);
     if (!library) return nullptr;
     return std::make_shared<InProcessPlayer>(std::move(library), &options);
 }

@@ -32,8 +32,10 @@ struct PlayerOptions {
 
 // Loads the library at `path` as a player.  Returns null with a one-line
 // reason naming the file in `error` when it cannot be loaded, is not a
-// regular file, or lacks a required export.
-PlayerRef LoadPlayer(const std::string& path, const PlayerOptions& options, std::string* error);
+// regular file, or lacks a required export; `notAPlayer`, when given, is set
+// in the last case.
+PlayerRef LoadPlayer(const std::string& path, const PlayerOptions& options, std::string* error,
+                     bool* notAPlayer = nullptr);
 
 // A player whose functions are part of this program (benchmarks, tests).
 PlayerRef InProcessPlayerOf(std::shared_ptr<const class PlayerLibrary> library);
