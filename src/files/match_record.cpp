@@ -7,7 +7,6 @@
 #include "common/bot_text.h"
 #include "files/file_io.h"
 #include "files/position_file.h"
-#include "rules/legal_moves.h"
 
 namespace dolmaro {
 
@@ -27,23 +26,6 @@ void WritePosition(std::ostream& out, const Board& board, Colour side) {
         for (int column = 0; column < 8; ++column) line += std::to_string(board[SquareIndex(column, row)]) + " ";
         WriteLine(out, line);
     }
-}
-
-// The position the game's moves lead to from its start, with `side` to
-// move: the real last position of a forfeited game, whose board the referee
-// has filled with the winner's discs to score it.
-Game ReplayedPosition(const MatchState& match, Colour side) {
-    Game game;
-    game.board = match.startBoard;
-    for (const MoveRecord& move : match.moveHistory) {
-        game.sideToMove = move.colour;  // also after a pass
-        GenerateLegalMoves(game);
-        const int index = FindLegalMove(game.legalMoves, {move.row, move.column});
-        if (index < 0) break;  // the referee plays legal moves only
-        PlayLegalMove(game, index);
-    }
-    game.sideToMove = side;
-    return game;
 }
 
 // The next line without its line end; false at the end of the text.
@@ -96,9 +78,9 @@ bool ParseRecordPosition(std::istream& in, Board& board, Colour& side, const cha
 }  // namespace
 
 void WriteMatchRecord(std::ostream& out, const MatchState& match, const PlayerSlots& players) {
+    // A forfeited game shows its real last position, not the scored one.
     if (match.forfeit) {
-        const Game last = ReplayedPosition(match, match.forfeit->side);
-        WritePosition(out, last.board, last.sideToMove);
+        WritePosition(out, match.forfeit->board, match.forfeit->side);
     } else {
         WritePosition(out, match.board, match.sideToMove);
     }

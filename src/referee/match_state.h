@@ -30,6 +30,9 @@ struct ForfeitRecord {
     std::string what;            // what happened, e.g. "crashed (signal 11, SIGSEGV)"
     std::int64_t elapsedMs = 0;  // wall time from the request to the fault
     bool illegalMove = false;    // an answer on the board that is not a legal move
+    // The board when it happened, the side that lost to move: the scoring
+    // then fills the board with the winner's discs.
+    Board board{};
 
     // "RED Crasher, move 5, MakeMove: crashed (signal 11, SIGSEGV) after 3 ms"
     std::string Describe() const;

@@ -215,6 +215,7 @@ void Referee::ForfeitForFault(const PlayerFault& fault) {
 // the board filled with the opponent's discs.
 void Referee::LoseGame(ForfeitRecord forfeit) {
     if (!league.quiet) host_.ShowMessage(ForfeitMessage(forfeit));
+    forfeit.board = match.board;
     host_.ReportForfeit(forfeit);
     match.forfeit = std::move(forfeit);
     Forfeit(static_cast<Colour>(-match.sideToMove));
